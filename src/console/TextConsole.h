@@ -1,0 +1,83 @@
+// The PC-style text console: a screen of 25 rows in 40 or 80 columns with the exact writing,
+// wrapping and scrolling rules, the key queue and the tone queue. It is a model: it knows no
+// escape sequence and reaches the outside only through Terminal, Clock and ToneOutput.
+// Coordinates: screen rows 1..25 and columns 1..columns.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/Clock.h"
+#include "console/KeyDecoder.h"
+#include "console/Screen.h"
+#include "console/Terminal.h"
+#include "console/ToneQueue.h"
+
+namespace sneer {
+
+// Keys typed and not yet taken. Input is read only while there is room, so keys beyond this wait
+// in the terminal's own buffer instead of being lost.
+inline constexpr std::size_t kKeyQueueSize = 256;
+
+// The number text: a sign position, the digits (exponent form from 8 digits on), no trailing space.
+std::string NumberText(long long value);
+
+class TextConsole {
+public:
+    TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutput);
+
+    // The console operations.
+    void SetTextWidth(int columns);
+    void SetColour(int foreground, int background);
+    void ClearScreen();
+    void MoveCursor(int row, int column);
+    void PrintText(std::string_view text);
+    void PrintLine(std::string_view text);
+    void PrintNumber(long long value);
+    void PrintNumberLine(long long value);
+    std::string PollKey();
+    void PlayTone(int toneHz, int ticks);
+    // Gives the terminal back; the caller then ends the program (the step loop stops).
+    void EndProgram();
+
+    // Blocking waits. Each draws the screen first, then sleeps in the kernel; none spins.
+    // The next key, or "" once timeout has passed without one.
+    std::string WaitKeyFor(Nanos timeout);
+    // The next key, however long it takes.
+    std::string WaitAnyKey();
+    // Lets duration pass; keys typed meanwhile stay queued.
+    void Idle(Nanos duration);
+
+    // Line input shows the cursor while a line is typed.
+    void SetCursorShape(CursorShape shape);
+    void Beep();
+
+    const Screen& screen() const { return screen_; }
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
+    bool ended() const { return ended_; }
+
+private:
+    void lineBreak();
+    void putChar(std::uint8_t ch);
+    void writeText(std::string_view text);
+    Cell blank() const;
+    // Waits until a key is queued (if stopOnKey) or the deadline passes.
+    void waitUntil(Nanos deadline, bool stopOnKey);
+    // Reads and decodes whatever input is pending, without waiting.
+    void pumpInput(Nanos deadline);
+
+    Terminal& terminal_;
+    Clock& clock_;
+    ToneQueue tones_;
+    KeyDecoder decoder_;
+    Screen screen_;
+    int foreground_ = 7;
+    int background_ = 0;
+    std::deque<std::string> keys_;
+    bool ended_ = false;
+};
+
+}  // namespace sneer

@@ -1,0 +1,38 @@
+#include "tests/support/ScriptedTerminal.h"
+
+#include <algorithm>
+
+namespace sneer::testing {
+
+void ScriptedTerminal::typeAt(Nanos at, std::string bytes) {
+    auto pos = std::upper_bound(script_.begin(), script_.end(), at,
+                                [](Nanos t, const Chunk& c) { return t < c.at; });
+    script_.insert(pos, Chunk{at, std::move(bytes)});
+}
+
+void ScriptedTerminal::present(const Screen& screen, bool) {
+    ++frames;
+    lastFrame = screen;
+}
+
+void ScriptedTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
+    waits.push_back({clock_.now(), deadline, frames});
+    if (!script_.empty() && maxBytes > 0 && script_.front().at <= deadline) {
+        clock_.set(script_.front().at);
+        Chunk& next = script_.front();
+        std::size_t n = std::min(maxBytes, next.bytes.size());
+        bytes.append(next.bytes, 0, n);
+        next.bytes.erase(0, n);
+        if (next.bytes.empty()) script_.pop_front();
+        return;
+    }
+    if (deadline == kNever) throw ConsoleClosed(0);
+    clock_.set(deadline);
+}
+
+void ScriptedTerminal::finish(const Screen& screen) {
+    finished = true;
+    lastFrame = screen;
+}
+
+}  // namespace sneer::testing
