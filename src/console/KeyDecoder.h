@@ -23,7 +23,11 @@ public:
     // The instant at which Feed must be called again to settle a pending sequence, or kNever.
     Nanos deadline() const;
 
+    // Teaches the decoder one more byte sequence (a key string terminfo names) and its key text.
+    void AddSequence(std::string_view bytes, std::string keyText);
+
 private:
+    // The implementer's; these two at least.
     std::string pending_;       // an incomplete escape sequence
     Nanos pendingSince_{};      // when its first byte arrived
 };
