@@ -5,6 +5,7 @@
 
 namespace sneer {
 
-enum class Step { TitleScreen, NewGame, StartLevel, StartLife, PlayTurn, LoseLife, Quit };
+// Ended: the program has ended (EndProgram has run) and the loop stops.
+enum class Step { TitleScreen, NewGame, StartLevel, StartLife, PlayTurn, LoseLife, Quit, Ended };
 
 }  // namespace sneer
