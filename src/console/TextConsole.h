@@ -38,8 +38,12 @@ public:
     void PrintNumber(long long value);
     void PrintNumberLine(long long value);
     std::string PollKey();
+    // Waits for earlier tones as the tone queue's rule says (collecting keys meanwhile), queues
+    // toneHz for ticks ticks and returns while it waits or sounds.
     void PlayTone(int toneHz, int ticks);
-    // Gives the terminal back; the caller then ends the program (the step loop stops).
+    // Stops the tones and gives the terminal back with the cursor shown where it stands. It does
+    // not end the process: the caller's step loop stops and main returns. Every operation after
+    // it does nothing, and waits return at once.
     void EndProgram();
 
     // Blocking waits. Each draws the screen first, then sleeps in the kernel; none spins.
@@ -54,6 +58,9 @@ public:
     void SetCursorShape(CursorShape shape);
     void Beep();
 
+    // Teaches the key decoder one more byte sequence, e.g. a key string terminfo names.
+    void AddKeySequence(std::string_view bytes, std::string keyText);
+
     const Screen& screen() const { return screen_; }
     int foreground() const { return foreground_; }
     int background() const { return background_; }
@@ -62,12 +69,19 @@ public:
 private:
     void lineBreak();
     void putChar(std::uint8_t ch);
+    // The writing rule: the fit test, then the characters one by one.
     void writeText(std::string_view text);
+    // A space in the current colours.
     Cell blank() const;
-    // Waits until a key is queued (if stopOnKey) or the deadline passes.
+    // Draws, then waits until a key is queued (if stopOnKey) or the deadline passes.
     void waitUntil(Nanos deadline, bool stopOnKey);
-    // Reads and decodes whatever input is pending, without waiting.
+    // Reads and decodes the input that arrives by deadline, as much as the queue has room for.
     void pumpInput(Nanos deadline);
+    // The oldest queued key, or "".
+    std::string takeKey();
+    // Queued keys leave room for this many more bytes of input.
+    std::size_t roomForInput() const;
+    bool anyCellBlinks() const;
 
     Terminal& terminal_;
     Clock& clock_;

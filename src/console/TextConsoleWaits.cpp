@@ -1,0 +1,116 @@
+// The console's time-bound side: the key queue fed from the key decoder, the waits that draw the
+// screen and then sleep in the terminal's readInput, the software blink, the tones, and the end.
+// Instants are on the console's monotonic clock.
+#include <algorithm>
+
+#include "console/TextConsole.h"
+
+namespace sneer {
+
+namespace {
+
+// Blinking cells are shown for 250 ms and hidden for 250 ms, about 2 Hz as a PC screen blinks.
+constexpr Nanos kBlinkHalfPeriod = std::chrono::milliseconds(250);
+
+// The blink phase follows the clock, so every wait agrees on it without keeping state.
+bool BlinkOn(Nanos now) { return (now / kBlinkHalfPeriod) % 2 == 0; }
+
+Nanos NextBlinkToggle(Nanos now) { return (now / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod; }
+
+// The instant timeout after now, or kNever when that lies beyond the clock's range.
+Nanos After(Nanos now, Nanos timeout) {
+    if (timeout <= Nanos::zero()) return now;
+    return timeout >= kNever - now ? kNever : now + timeout;
+}
+
+}  // namespace
+
+std::size_t TextConsole::roomForInput() const {
+    // Every key takes at least one byte, so reading no more bytes than there are free slots
+    // never decodes more keys than fit; the rest waits in the terminal's own buffer.
+    return keys_.size() >= kKeyQueueSize ? 0 : kKeyQueueSize - keys_.size();
+}
+
+void TextConsole::pumpInput(Nanos deadline) {
+    std::string bytes;
+    terminal_.readInput(deadline, roomForInput(), bytes);
+    // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
+    for (std::string& key : decoder_.Feed(bytes, clock_.now())) keys_.push_back(std::move(key));
+}
+
+std::string TextConsole::PollKey() {
+    if (ended_) return "";
+    Nanos now = clock_.now();
+    tones_.update(now);
+    pumpInput(now);
+    return takeKey();
+}
+
+void TextConsole::waitUntil(Nanos deadline, bool stopOnKey) {
+    if (ended_) return;
+    for (;;) {
+        Nanos now = clock_.now();
+        // What was written must be in view for the whole wait, so a frame goes out before every
+        // sleep; it carries only what changed, and after a resize or a blink toggle it brings
+        // the terminal up to date.
+        terminal_.present(screen_, BlinkOn(now));
+        tones_.update(now);
+        if (stopOnKey && !keys_.empty()) return;
+        if (now >= deadline) return;
+        // Sleep until the first thing that needs the console: the wait's end, a lone Esc to
+        // settle, the tone output to idle, or the blink to toggle.
+        Nanos wake = std::min({deadline, decoder_.deadline(), tones_.nextEvent()});
+        if (anyCellBlinks()) wake = std::min(wake, NextBlinkToggle(now));
+        pumpInput(wake);
+    }
+}
+
+std::string TextConsole::takeKey() {
+    if (keys_.empty()) return "";
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+std::string TextConsole::WaitKeyFor(Nanos timeout) {
+    if (ended_) return "";
+    waitUntil(After(clock_.now(), timeout), true);
+    return takeKey();
+}
+
+std::string TextConsole::WaitAnyKey() {
+    if (ended_) return "";
+    waitUntil(kNever, true);
+    return takeKey();
+}
+
+void TextConsole::Idle(Nanos duration) {
+    if (ended_) return;
+    waitUntil(After(clock_.now(), duration), false);
+}
+
+void TextConsole::PlayTone(int toneHz, int ticks) {
+    if (ended_) return;
+    if (ticks < 1) return;  // no length, no tone, nothing to wait for
+    // Keys typed while the tones hold the game up stay queued for later.
+    waitUntil(tones_.readyAt(clock_.now()), false);
+    tones_.queue(toneHz, ticks, clock_.now());
+}
+
+void TextConsole::Beep() {
+    if (ended_) return;
+    terminal_.bell();
+}
+
+void TextConsole::AddKeySequence(std::string_view bytes, std::string keyText) {
+    decoder_.AddSequence(bytes, std::move(keyText));
+}
+
+void TextConsole::EndProgram() {
+    if (ended_) return;
+    tones_.stop();
+    terminal_.finish(screen_);
+    ended_ = true;
+}
+
+}  // namespace sneer
