@@ -75,4 +75,7 @@ void CreateTileTable(GameState& state);
 // Copies the built-in tile pictures and all ten levels into the state, overwriting play's changes.
 void ReloadLevelData(GameState& state);
 
+// Turns every Dollar of levels 1..levelTotal into Empty (the hidden mode's mazes).
+void RemoveAllDollars(GameState& state);
+
 }  // namespace sneer
