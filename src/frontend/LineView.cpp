@@ -1,0 +1,67 @@
+// Where the answer line stands on the screen while it is typed.
+// Coordinates: line positions and screen rows and columns.
+#include "frontend/LineView.h"
+
+#include <algorithm>
+
+namespace sneer {
+
+LineView::LineView(TextConsole& console)
+    : console_(console), startRow_(console.screen().cursorRow), startOffset_(console.screen().cursorColumn - 1) {}
+
+LineView::Place LineView::PlaceOf(std::size_t position) const {
+    const int width = console_.screen().columns;
+    const int offset = startOffset_ + static_cast<int>(position);
+    return {startRow_ + offset / width, offset % width + 1};
+}
+
+void LineView::PastEdgeBefore(std::size_t position) {
+    const int width = console_.screen().columns;
+    const int offset = startOffset_ + static_cast<int>(position) - 1;
+    const int row = startRow_ + offset / width;
+    const int column = offset % width + 1;
+    console_.MoveCursor(row, column);
+    const char ch = static_cast<char>(console_.screen().at(row, column).ch);
+    console_.PrintText(std::string_view(&ch, 1));
+}
+
+void LineView::MoveBefore(std::size_t position) {
+    const Place place = PlaceOf(position);
+    // A position on the row below the scrolling area does not exist yet: the character written
+    // there has to start a new row, which scrolls the screen.
+    if (place.row > kScrollRows)
+        PastEdgeBefore(position);
+    else
+        console_.MoveCursor(place.row, place.column);
+}
+
+void LineView::FollowScroll(std::size_t position) {
+    const int expectedRow = PlaceOf(position).row;
+    const int actualRow = console_.screen().cursorRow;
+    if (actualRow < expectedRow) startRow_ -= expectedRow - actualRow;
+}
+
+void LineView::Redraw(const std::string& text, std::size_t from, std::size_t oldLength) {
+    const std::size_t end = std::max(text.size(), oldLength);
+    if (from >= end) return;
+    MoveBefore(from);
+    for (std::size_t position = from; position < end; ++position) {
+        // Characters that a shortened line leaves behind are overwritten with spaces.
+        const char ch = position < text.size() ? text[position] : ' ';
+        console_.PrintText(std::string_view(&ch, 1));
+        FollowScroll(position);
+    }
+}
+
+void LineView::ShowCursorAt(std::size_t position) { MoveBefore(position); }
+
+void LineView::GoToEnd(std::size_t length) {
+    const Place place = PlaceOf(length);
+    const bool endsAtRightEdge = place.column == 1 && startOffset_ + static_cast<int>(length) > 0;
+    if (endsAtRightEdge)
+        PastEdgeBefore(length);
+    else
+        console_.MoveCursor(place.row, place.column);
+}
+
+}  // namespace sneer
