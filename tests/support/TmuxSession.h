@@ -1,0 +1,153 @@
+// A detached tmux session on its own server, for end-to-end tests of the real binary: start a
+// command in a pane of a given size, type into it, read back what the pane shows (text, colours,
+// cursor, alternate screen) and how its process ended. Works without a terminal on standard input.
+// Coordinates: pane rows and columns counted from 1 (row 1 at the top), as the user sees them.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sneer::testing {
+
+struct TmuxOptions {
+    int columns = 80;
+    int rows = 25;
+    // TERM inside the pane: tmux's own default "screen", or "tmux-256color", "xterm-256color".
+    std::string terminal = "screen";
+    // Set in the pane's environment on top of the test's own. An empty value hides a variable
+    // from the locale (setlocale ignores empty LC_* values).
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
+    // Directory the command starts in; empty: the test's own.
+    std::string workingDirectory;
+};
+
+// A colour as tmux keeps it: the terminal's default, one of 256 palette entries (SGR 30..37 are
+// 0..7, 90..97 are 8..15), or a direct RGB colour.
+struct TermColour {
+    enum class Kind { Default, Palette, Rgb };
+    Kind kind = Kind::Default;
+    int value = 0;  // palette index, or 0xRRGGBB
+    static TermColour Default() { return {}; }
+    static TermColour Palette(int index) { return {Kind::Palette, index}; }
+    static TermColour Rgb(int rgb) { return {Kind::Rgb, rgb}; }
+    friend bool operator==(const TermColour&, const TermColour&) = default;
+};
+std::string Describe(const TermColour& colour);
+
+// One pane cell: its character as UTF-8 (a space for a cell never written) and its attributes.
+struct TermCell {
+    std::string text = " ";
+    TermColour fg;
+    TermColour bg;
+    bool bold = false;
+    bool dim = false;
+    bool blink = false;
+    bool reverse = false;
+    bool underline = false;
+    bool wide = false;  // takes this column and the next; the next holds an empty text
+    friend bool operator==(const TermCell&, const TermCell&) = default;
+};
+
+// The pane's cells, rows and columns counted from 1.
+struct StyledScreen {
+    int rows = 0;
+    int columns = 0;
+    std::vector<std::vector<TermCell>> cells;
+    const TermCell& at(int row, int column) const { return cells.at(row - 1).at(column - 1); }
+};
+
+// Parses the output of capture-pane -p -e (text with SGR sequences, one line per row) into cells.
+// Exposed for its own tests.
+StyledScreen ParseStyledCapture(std::string_view capture, int rows, int columns);
+
+struct PaneStatus {
+    int cursorRow = 1;     // 1-based
+    int cursorColumn = 1;  // 1-based
+    bool cursorVisible = true;
+    bool alternateScreen = false;
+    bool dead = false;
+    std::optional<int> exitStatus;  // set once dead and exited normally
+    std::optional<int> exitSignal;  // set once dead and killed by a signal
+    int pid = 0;                    // the pane's process (the command, or the shell running it)
+    int columns = 0;
+    int rows = 0;
+};
+
+class TmuxSession {
+public:
+    // Starts command (run by /bin/sh -c) in a new detached session. Throws std::runtime_error
+    // when tmux cannot start it.
+    explicit TmuxSession(const std::string& command, TmuxOptions options = {});
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Types text as literal UTF-8 characters.
+    void sendKeys(std::string_view literal);
+    // Presses keys by tmux name: "Enter", "Up", "F1", "C-c", "Escape".
+    void sendKey(const std::string& keyName);
+    // Sends raw bytes to the pane, any values 0..255.
+    void sendBytes(std::string_view bytes);
+    // Changes the pane's size; the program gets SIGWINCH.
+    void resize(int columns, int rows);
+
+    // The visible rows as text, trailing spaces removed, row 1 first.
+    std::vector<std::string> rows();
+    // All rows joined with '\n'.
+    std::string text();
+    // The visible cells with their colours and attributes.
+    StyledScreen styledScreen();
+    PaneStatus status();
+
+    // Polls predicate until it holds or timeout passes. On timeout returns false and prints what
+    // was awaited, the pane status and the screen, so the failing test shows what the user saw.
+    bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,
+                 std::string_view what);
+    // Waits until some row contains text.
+    bool waitForText(std::string_view text, std::chrono::milliseconds timeout);
+    // Waits until the pane's process has ended.
+    bool waitForExit(std::chrono::milliseconds timeout);
+
+    // A printable picture of the pane: status line and the rows framed, for failure messages.
+    std::string describe();
+
+    const std::string& socketName() const { return socket_; }
+    const TmuxOptions& options() const { return options_; }
+
+    // Runs tmux on this session's server; returns its standard output. Throws std::runtime_error
+    // with tmux's message when it fails.
+    std::string tmux(std::vector<std::string> arguments);
+
+private:
+    std::string socket_;
+    TmuxOptions options_;
+    bool alive_ = false;
+};
+
+// A fresh directory under TMPDIR (or /tmp), removed with its files when the object goes.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::string& path() const { return path_; }
+    // path()/name
+    std::string file(std::string_view name) const;
+    // The contents of path()/name, or nullopt when it does not exist.
+    std::optional<std::string> read(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// Quotes text for /bin/sh as one word.
+std::string ShellQuote(std::string_view text);
+
+}  // namespace sneer::testing
