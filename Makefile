@@ -1,9 +1,29 @@
 # The way in: `make run` to play, `make test` to run every test.
+#   make / make build   build the game into $(BUILD)
+#   make run            install missing Debian packages, build, start the game
+#   make test           the whole suite, then again under AddressSanitizer and UBSan, then every
+#                       fuzz target for FUZZ_SECONDS
+#   make fuzz           only the fuzz targets, FUZZ_SECONDS each (all at once)
+#   make bench          build with the benchmarks and print their table
+#   make package        a Debian package in $(BUILD)
+#   make screenshots    remake the PNG screenshots in docs/ (xterm under Xvfb)
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench deps clean
+# No sanitizer report may pass: the first one aborts the process that made it, and every report
+# is also written under $(ASAN_BUILD)/sanitizer-logs, so one from a program a test started in a
+# terminal (where nobody reads its standard error) fails the run as well.
+SANITIZER_LOGS = $(abspath $(ASAN_BUILD))/sanitizer-logs
+SANITIZER_ENV = \
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:log_path=$(SANITIZER_LOGS)/asan \
+  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan \
+  LSAN_OPTIONS=log_path=$(SANITIZER_LOGS)/lsan
+
+.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package screenshots deps clean
 
 all: build
 
@@ -18,19 +38,55 @@ build: $(BUILD)/CMakeCache.txt
 
 run:
 	@tools/deps.sh build
-	@$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS)"
+	@$(MAKE) --no-print-directory build
 	@$(BUILD)/mean-sneer
 
 test:
 	@tools/deps.sh test
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory test-plain
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz
+
+test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMEAN_SNEER_SANITIZE=address,undefined
+
+test-asan: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(SANITIZER_LOGS))" ]; then \
+	  echo "Sanitizer reports:"; cat $(SANITIZER_LOGS)/*; exit 1; \
+	fi; \
+	[ $$status -eq 0 ] && echo "No sanitizer report."; exit $$status
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEAN_SNEER_FUZZ=ON -DMEAN_SNEER_TESTS=OFF
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench:
 	@tools/deps.sh bench
 	cmake -S . -B $(BUILD) -DMEAN_SNEER_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest -L bench --output-on-failure
+	$(BUILD)/bench/mean-sneer-bench $(BUILD)/mean-sneer
+
+package:
+	@tools/deps.sh package
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/*.deb
+
+screenshots:
+	@tools/deps.sh screenshots
+	@$(MAKE) --no-print-directory build
+	tools/screenshots.sh $(BUILD)/mean-sneer docs
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,14 +1,20 @@
 #!/bin/sh
-# Makes sure the Debian packages the build needs are installed. As root it installs what is
-# missing with apt-get; otherwise it prints the one apt-get line to run and fails.
-# Usage: tools/deps.sh build|test
+# Makes sure the Debian packages a task needs are installed. As root it installs what is missing
+# with apt-get (after one apt-get update); otherwise it prints the one apt-get line to run and fails.
+# Usage: tools/deps.sh build|test|bench|package|screenshots
 set -eu
 
-packages="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
+build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 case "${1:-build}" in
-  test) packages="$packages libgtest-dev libvterm-dev tmux clang" ;;
-  bench) packages="$packages tmux" ;;
-  package) packages="$packages dpkg-dev file" ;;
+  build) packages="$build" ;;
+  # clang with its runtime libraries builds the fuzz targets; man checks the manual page.
+  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db" ;;
+  bench) packages="$build libgtest-dev libvterm-dev" ;;
+  # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies.
+  package) packages="$build dpkg-dev file" ;;
+  # A real X terminal on a virtual display, and the tools that photograph it.
+  screenshots) packages="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool" ;;
+  *) echo "usage: $0 build|test|bench|package|screenshots" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -22,6 +28,7 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "Installing:$missing"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
+  # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing
 else
   echo "Missing Debian packages. Run:"
