@@ -10,13 +10,14 @@ void ScriptedTerminal::typeAt(Nanos at, std::string bytes) {
     script_.insert(pos, Chunk{at, std::move(bytes)});
 }
 
-void ScriptedTerminal::present(const Screen& screen, bool) {
+void ScriptedTerminal::present(const Screen& screen, bool blinkOn) {
     ++frames;
+    lastBlinkOn = blinkOn;
     lastFrame = screen;
 }
 
 void ScriptedTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
-    waits.push_back({clock_.now(), deadline, frames});
+    waits.push_back({clock_.now(), deadline, frames, maxBytes});
     if (!script_.empty() && maxBytes > 0 && script_.front().at <= deadline) {
         clock_.set(script_.front().at);
         Chunk& next = script_.front();
@@ -24,14 +25,17 @@ void ScriptedTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::stri
         bytes.append(next.bytes, 0, n);
         next.bytes.erase(0, n);
         if (next.bytes.empty()) script_.pop_front();
+        lastInput_ = clock_.now();
         return;
     }
     if (deadline == kNever) throw ConsoleClosed(0);
+    if (script_.empty() && deadline - lastInput_ > idleLimit) throw ConsoleClosed(0);
     clock_.set(deadline);
 }
 
 void ScriptedTerminal::finish(const Screen& screen) {
     finished = true;
+    ++finishes;
     lastFrame = screen;
 }
 

@@ -14,7 +14,7 @@ namespace sneer::testing {
 
 class ScriptedTerminal final : public Terminal {
 public:
-    explicit ScriptedTerminal(FakeClock& clock) : clock_(clock) {}
+    explicit ScriptedTerminal(FakeClock& clock) : clock_(clock), lastInput_(clock.now()) {}
 
     // Bytes that arrive at the current instant.
     void type(std::string bytes) { typeAt(clock_.now(), std::move(bytes)); }
@@ -30,14 +30,21 @@ public:
     int frames = 0;
     int bells = 0;
     bool finished = false;
+    int finishes = 0;         // how often finish was called (once, by EndProgram)
+    bool lastBlinkOn = true;  // the blink phase of the last frame
     Screen lastFrame;
     // The waits the console made, as (start, deadline) pairs: a frame must precede each.
     struct Wait {
         Nanos start;
         Nanos deadline;
         int framesBefore;
+        std::size_t maxBytes = 0;  // room the console offered for input bytes
     };
     std::vector<Wait> waits;
+    // Once the script has run out, a wait that would move the clock this far past the last
+    // input also ends the program as end of input does: a wait whose deadline keeps coming back
+    // (the blink of a blinking cell) would otherwise run the fake clock on for ever.
+    Nanos idleLimit = std::chrono::hours(1);
     // When the script has run out, a wait without a deadline ends the program as end of input does.
     bool pendingInput() const { return !script_.empty(); }
 
@@ -48,6 +55,7 @@ private:
     };
     FakeClock& clock_;
     std::deque<Chunk> script_;
+    Nanos lastInput_{};  // when the last scripted bytes were read
 };
 
 }  // namespace sneer::testing

@@ -1,0 +1,93 @@
+// The key queue: PollKey takes one key per call, oldest first, without waiting; keys typed ahead
+// wait in the queue, and a full queue leaves further bytes with the terminal instead of losing them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/ConsoleRig.h"
+
+namespace sneer::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(KeyQueue, NothingTypedGivesEmptyText) {
+    ConsoleRig rig;
+    EXPECT_EQ(rig.console.PollKey(), "");
+    EXPECT_EQ(rig.elapsed(), Nanos::zero()) << "PollKey waited";
+}
+
+TEST(KeyQueue, EnterComesOnceAsCode13) {
+    ConsoleRig rig;
+    rig.terminal.type("\r");
+    EXPECT_EQ(rig.console.PollKey(), "\r");
+    EXPECT_EQ(rig.console.PollKey(), "");
+}
+
+TEST(KeyQueue, UpArrowGivesCodeZeroAndScanCode72) {
+    ConsoleRig rig;
+    rig.terminal.type("\x1b[A");
+    EXPECT_EQ(rig.console.PollKey(), std::string("\0H", 2));
+    EXPECT_EQ(rig.console.PollKey(), "");
+}
+
+TEST(KeyQueue, KeysTypedAheadComeOnePerCallInOrder) {
+    ConsoleRig rig;
+    rig.terminal.type("8q");
+    rig.terminal.typeAt(rig.start + milliseconds(5), "c");
+    rig.console.Idle(milliseconds(10));
+    EXPECT_EQ(rig.console.PollKey(), "8");
+    EXPECT_EQ(rig.console.PollKey(), "q");
+    EXPECT_EQ(rig.console.PollKey(), "c");
+    EXPECT_EQ(rig.console.PollKey(), "");
+}
+
+TEST(KeyQueue, PollKeyDoesNotTakeKeysTypedLater) {
+    ConsoleRig rig;
+    rig.terminal.typeAt(rig.start + milliseconds(1), "1");
+    EXPECT_EQ(rig.console.PollKey(), "");
+    EXPECT_EQ(rig.elapsed(), Nanos::zero());
+}
+
+// Far more keys than the queue holds, typed at once while nobody polls.
+TEST(KeyQueue, FullQueueLosesNoKeys) {
+    ConsoleRig rig;
+    const std::size_t typed = kKeyQueueSize + 100;
+    std::string bytes;
+    for (std::size_t i = 0; i < typed; ++i) bytes += static_cast<char>('0' + i % 10);
+    rig.terminal.type(bytes);
+    rig.console.Idle(milliseconds(100));
+    // While the queue was full the waits took no bytes, and none offered more room than was free.
+    bool waitedFull = false;
+    for (const ScriptedTerminal::Wait& wait : rig.terminal.waits) {
+        EXPECT_LE(wait.maxBytes, kKeyQueueSize);
+        if (wait.maxBytes == 0) waitedFull = true;
+    }
+    EXPECT_TRUE(waitedFull);
+    for (std::size_t i = 0; i < typed; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(rig.console.PollKey(), std::string(1, static_cast<char>('0' + i % 10)));
+    }
+    EXPECT_EQ(rig.console.PollKey(), "");
+}
+
+TEST(KeyQueue, WaitAnyKeyOnAFullQueueReturnsTheOldestAtOnce) {
+    ConsoleRig rig;
+    rig.terminal.type(std::string(kKeyQueueSize + 5, 'k'));
+    rig.console.Idle(milliseconds(1));
+    rig.terminal.type("z");
+    for (std::size_t i = 0; i < kKeyQueueSize + 5; ++i) ASSERT_EQ(rig.console.WaitAnyKey(), "k") << i;
+    EXPECT_EQ(rig.console.WaitAnyKey(), "z");
+}
+
+// A lone Esc is only known once no sequence follows it within the decoder's timeout; the wait
+// must wake for that instead of sleeping on to its own deadline.
+TEST(KeyQueue, LoneEscArrivesAfterTheDecoderTimeout) {
+    ConsoleRig rig;
+    rig.terminal.type("\x1b");
+    EXPECT_EQ(rig.console.WaitKeyFor(milliseconds(400)), "\x1b");
+    EXPECT_EQ(rig.elapsed(), kEscTimeout);
+}
+
+}  // namespace
+}  // namespace sneer::testing
