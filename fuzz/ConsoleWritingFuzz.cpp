@@ -151,9 +151,10 @@ void CheckMatches(const Screen& screen, const ModelConsole& model, bool coloursK
         for (int column = 1; column <= screen.columns; ++column) {
             const Cell& got = screen.at(row, column);
             const Cell& want = model.screen.at(row, column);
-            std::string where = " at (" + std::to_string(row) + ", " + std::to_string(column) + ")";
-            if (got.ch != want.ch) Fail("character differs from the model" + where, screen);
-            if (coloursKnown && !(got == want)) Fail("colours differ from the model" + where, screen);
+            if (got.ch == want.ch && (!coloursKnown || got == want)) continue;
+            Fail(std::string(got.ch != want.ch ? "character" : "colours") + " differ from the model at (" +
+                     std::to_string(row) + ", " + std::to_string(column) + ")",
+                 screen);
         }
 }
 
