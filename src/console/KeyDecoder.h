@@ -1,35 +1,70 @@
 // Turns the bytes a terminal sends into PC key texts: one character for a key that produces one,
 // code 0 and the PC scan code for a key that does not. Pure: fed bytes and the time they arrived,
-// it does no I/O, so a table of byte strings covers it.
+// it does no I/O, so a table of byte strings covers it. No coordinates: bytes and instants only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/Time.h"
 
 namespace sneer {
 
-// How long a lone Esc waits for the rest of a sequence before it counts as the Esc key.
+// How long a lone Esc waits for the rest of a sequence before it counts as the Esc key. The whole
+// sequence must arrive within this time of its first byte; what is still incomplete then settles.
 inline constexpr Nanos kEscTimeout = std::chrono::milliseconds(30);
+
+// The most bytes of one sequence the decoder keeps. A longer one cannot be a key: the rest of it
+// is skipped to its end without being kept, so a garbage stream costs no memory.
+inline constexpr std::size_t kMaxSequenceBytes = 32;
 
 class KeyDecoder {
 public:
-    // Decodes bytes that arrived at now and returns the key texts completed, oldest first.
-    // Feeding no bytes once deadline() has passed flushes a pending lone Esc as the Esc key.
+    // Decodes bytes that arrived at now and returns the key texts completed, oldest first. A
+    // sequence whose deadline() has passed by now settles first, so bytes that come after the
+    // pause start afresh. Feeding no bytes once deadline() has passed settles what is pending:
+    // a lone Esc becomes the Esc key, an incomplete sequence is dropped.
     std::vector<std::string> Feed(std::string_view bytes, Nanos now);
 
     // The instant at which Feed must be called again to settle a pending sequence, or kNever.
     Nanos deadline() const;
 
-    // Teaches the decoder one more byte sequence (a key string terminfo names) and its key text.
+    // Teaches the decoder one more byte sequence (a key string terminfo names) and its key text;
+    // the longest sequence that matches wins, and on a tie the taught one. Sequences that are
+    // empty or kMaxSequenceBytes long or longer, and key texts that are neither one character
+    // nor code 0 and a scan code, are ignored.
     void AddSequence(std::string_view bytes, std::string keyText);
 
+    // The bytes kept of a sequence not yet complete; never more than kMaxSequenceBytes.
+    std::size_t pendingSize() const { return pending_.size(); }
+
 private:
-    // The implementer's; these two at least.
-    std::string pending_;       // an incomplete escape sequence
-    Nanos pendingSince_{};      // when its first byte arrived
+    // How the rest of an overlong sequence is skipped.
+    enum class Skip { None, ControlSequence, String };
+
+    void takeByte(unsigned char byte, Nanos now, std::vector<std::string>& keys);
+    // Skips one byte of an overlong sequence; false when the byte ends the skip without being
+    // part of it, so it must be decoded afresh.
+    bool skipByte(unsigned char byte, Nanos now);
+    // Takes the complete keys off the front of pending_.
+    void drain(std::vector<std::string>& keys);
+    // Takes one token off the front of pending_; false when it may still grow. With atEnd no
+    // more bytes will join it, so it always takes one.
+    bool takeToken(bool atEnd, std::vector<std::string>& keys);
+    // Settles every sequence whose deadline has passed by now.
+    void settle(Nanos now, std::vector<std::string>& keys);
+
+    std::string pending_;           // the bytes of a sequence not yet complete
+    std::vector<Nanos> arrivals_;   // when each byte of pending_ arrived
+    Skip skip_ = Skip::None;        // set while the rest of an overlong sequence is skipped
+    Skip pendingKind_ = Skip::ControlSequence;  // how pending_ is skipped should it grow too long
+    Nanos pendingSince_{};          // when the sequence being skipped began
+    bool skipSawEsc_ = false;       // the last skipped byte of a string was Esc (maybe its end)
+    Nanos skipEscAt_{};             // when that Esc arrived
+    std::vector<std::pair<std::string, std::string>> taught_;  // AddSequence's (bytes, key text)
 };
 
 }  // namespace sneer
