@@ -1,5 +1,6 @@
 // The real terminal: standard input and output in raw mode on termios, waits in ppoll with a
 // deadline, drawing through Renderer, and the terminal given back on every way out.
+// Coordinates: none of its own; the terminal's size in rows and columns is handed to Renderer.
 #pragma once
 
 #include <termios.h>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "console/Clock.h"
+#include "console/PosixSignals.h"
 #include "console/Renderer.h"
 #include "console/Terminal.h"
+#include "console/TerminfoStrings.h"
 
 namespace sneer {
 
@@ -38,11 +41,48 @@ public:
     void restore();
 
 private:
-    // The implementer's.
+    // fd 2 pointed at /dev/null for as long as the terminal is in use, so that no library's
+    // diagnostics land on the game's screen; put back for messages after the terminal is given back.
+    class DivertedStandardError {
+    public:
+        DivertedStandardError();
+        ~DivertedStandardError() { putBack(); }
+        DivertedStandardError(const DivertedStandardError&) = delete;
+        DivertedStandardError& operator=(const DivertedStandardError&) = delete;
+        void putBack();
+
+    private:
+        int saved_ = -1;
+    };
+
+    void enterRawMode();
+    // Gives the terminal its settings back and shows the cursor, keeping the handlers (suspend).
+    void leaveRawMode();
+    // Acts on the signals noted while ppoll waited; throws ConsoleClosed for the ending ones.
+    void actOnSignals();
+    void suspend();
+    // Back in raw mode after a stop: size asked again and the last screen drawn in full.
+    void resume();
+    void querySize();
+    void repaint();
+    // Reads what is waiting on standard input, at most maxBytes, without blocking.
+    void readWaiting(std::size_t maxBytes, std::string& bytes);
+    void writeAll(const std::string& bytes);
+
     Clock& clock_;
+    DivertedStandardError stderr_;
     Renderer renderer_;
+    TerminfoStrings terminfo_;
     termios saved_{};
+    SignalSetup signals_;
     bool raw_ = false;
+    bool restored_ = false;
+    bool finishWritten_ = false;  // finish drew the last frame and showed the cursor already
+    int rows_ = 0;                // terminal size; 0 while unknown
+    int columns_ = 0;
+    Screen lastScreen_;  // what the last present drew, to draw again after a resize or a stop
+    bool lastBlinkOn_ = true;
+    bool presented_ = false;
 };
 
 // Ends the process as the signal would have, after the terminal has been given back.

@@ -376,13 +376,13 @@ PaneStatus TmuxSession::status() {
     std::string out = tmux({"display-message", "-p", "-t", kSessionName,
                             "#{cursor_x} #{cursor_y} #{cursor_flag} #{alternate_on} #{pane_dead} "
                             "#{pane_pid} #{pane_width} #{pane_height} s#{pane_dead_status} "
-                            "g#{pane_dead_signal}"});
+                            "g#{pane_dead_signal} #{pane_tty}"});
     std::istringstream in(out);
     PaneStatus pane;
     int cursorX = 0, cursorY = 0, cursorFlag = 1, alternate = 0, dead = 0;
     std::string exitText, signalText;
     in >> cursorX >> cursorY >> cursorFlag >> alternate >> dead >> pane.pid >> pane.columns >> pane.rows >>
-        exitText >> signalText;
+        exitText >> signalText >> pane.tty;
     pane.cursorColumn = cursorX + 1;
     pane.cursorRow = cursorY + 1;
     pane.cursorVisible = cursorFlag != 0;

@@ -77,6 +77,7 @@ struct PaneStatus {
     int pid = 0;                    // the pane's process (the command, or the shell running it)
     int columns = 0;
     int rows = 0;
+    std::string tty;  // the pane's terminal device, e.g. /dev/pts/3
 };
 
 class TmuxSession {

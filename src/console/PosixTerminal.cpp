@@ -1,0 +1,268 @@
+// The real terminal on standard input and output: raw mode on termios, every wait one ppoll with
+// a deadline, frames from Renderer written in one piece, and the terminal given back exactly as
+// found. Coordinates: none of its own; the terminal's rows and columns go to Renderer.
+#include "console/PosixTerminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <ctime>
+#include <stdexcept>
+
+#include "console/TerminalCaps.h"
+
+namespace sneer {
+
+namespace {
+
+// The caps are asked for once the locale is the user's, so that a UTF-8 locale is seen as one.
+TerminalCaps CapsOfStandardOutput() {
+    std::setlocale(LC_CTYPE, "");
+    return QueryTerminalCaps(STDOUT_FILENO);
+}
+
+// Raw input as the game needs it: every byte as typed, no echo, and no byte with a meaning of
+// its own (Ctrl+C is the key with code 3, Ctrl+S and Ctrl+Z are keys, Enter arrives as 13).
+// Output is passed on unchanged, so what Renderer sends is exactly what the terminal gets.
+termios RawFrom(const termios& original) {
+    termios raw = original;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // A read returns as soon as one byte is there; the waiting itself is done by ppoll.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void SetAttributes(int action, const termios& settings) {
+    while (tcsetattr(STDIN_FILENO, action, &settings) != 0 && errno == EINTR) {
+    }
+}
+
+timespec ToTimespec(Nanos duration) {
+    if (duration < Nanos::zero()) duration = Nanos::zero();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(seconds.count());
+    ts.tv_nsec = static_cast<long>((duration - seconds).count());
+    return ts;
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+}  // namespace
+
+bool StandardStreamsAreTerminals() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+PosixTerminal::DivertedStandardError::DivertedStandardError() {
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0) {
+        dup2(devNull, STDERR_FILENO);
+        close(devNull);
+    }
+}
+
+void PosixTerminal::DivertedStandardError::putBack() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+}
+
+PosixTerminal::PosixTerminal(Clock& clock)
+    : clock_(clock), renderer_(CapsOfStandardOutput()), terminfo_(ReadTerminfoStrings(STDOUT_FILENO)) {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw std::runtime_error("standard input is not a terminal");
+    // Before any other thread exists, so that the sound thread inherits the blocked signals.
+    signals_ = InstallSignalHandlers();
+    enterRawMode();
+    querySize();
+}
+
+PosixTerminal::~PosixTerminal() { restore(); }
+
+void PosixTerminal::enterRawMode() {
+    SetAttributes(TCSANOW, RawFrom(saved_));
+    raw_ = true;
+    writeAll(terminfo_.hideCursor);
+}
+
+void PosixTerminal::leaveRawMode() {
+    if (!raw_) return;
+    if (!finishWritten_) {
+        // The cursor goes where the console's cursor stands, in the terminal's own shape; before
+        // the first frame nothing was drawn, so the cursor is only shown again where it is.
+        writeAll(presented_ ? renderer_.finish(lastScreen_) : terminfo_.resetAttributes + terminfo_.showCursor);
+    }
+    // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
+    SetAttributes(TCSAFLUSH, saved_);
+    raw_ = false;
+}
+
+void PosixTerminal::restore() {
+    if (restored_) return;
+    restored_ = true;
+    leaveRawMode();
+    stderr_.putBack();
+    RemoveSignalHandlers(signals_);
+}
+
+void PosixTerminal::querySize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+    } else {
+        rows_ = columns_ = 0;  // unknown: Renderer takes 25 x 80
+    }
+}
+
+void PosixTerminal::present(const Screen& screen, bool blinkOn) {
+    if (restored_) return;
+    lastScreen_ = screen;
+    lastBlinkOn_ = blinkOn;
+    presented_ = true;
+    writeAll(renderer_.frame(screen, blinkOn, rows_, columns_));
+}
+
+void PosixTerminal::repaint() {
+    renderer_.invalidate();
+    if (presented_) writeAll(renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
+}
+
+void PosixTerminal::writeAll(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Someone set the shared terminal non-blocking; wait in the kernel until it takes more.
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&out, 1, -1) < 0 && errno != EINTR) return;
+            if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+        } else {
+            // EIO after a hang-up and the like: nobody is left to see the frame.
+            return;
+        }
+    }
+}
+
+void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
+    for (;;) {
+        actOnSignals();
+        timespec timeout{};
+        const timespec* timeoutPointer = nullptr;
+        if (deadline != kNever) {
+            timeout = ToTimespec(deadline - clock_.now());
+            timeoutPointer = &timeout;
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        // With no room for bytes, stdin is not watched: the wait is for the deadline alone.
+        const nfds_t watched = maxBytes > 0 ? 1 : 0;
+        const int ready = ppoll(&input, watched, timeoutPointer, &signals_.waitMask);
+        if (ready < 0) {
+            if (errno == EINTR) continue;  // a signal: acted on at the top
+            throw ConsoleClosed(0);
+        }
+        if (ready == 0) {
+            // ppoll may wake a little early on its own timer; the deadline is the clock's.
+            if (deadline != kNever && clock_.now() < deadline) continue;
+            return;
+        }
+        if ((input.revents & POLLIN) != 0) {
+            const std::size_t before = bytes.size();
+            readWaiting(maxBytes, bytes);
+            if (bytes.size() > before) return;
+        }
+        if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw ConsoleClosed(0);
+    }
+}
+
+void PosixTerminal::readWaiting(std::size_t maxBytes, std::string& bytes) {
+    // FIONREAD says how much a read can take without blocking, so the descriptor, which the
+    // shell shares, never needs O_NONBLOCK.
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) waiting = 0;
+    std::size_t want = waiting > 0 ? std::min(maxBytes, static_cast<std::size_t>(waiting)) : maxBytes;
+    char buffer[512];
+    if (want > sizeof buffer) want = sizeof buffer;
+    if (waiting <= 0) {
+        // Readable with nothing counted: end of input, or another reader took the bytes. A
+        // non-blocking read tells which.
+        const int flags = fcntl(STDIN_FILENO, F_GETFL);
+        fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+        ssize_t n = read(STDIN_FILENO, buffer, want);
+        const int readError = errno;
+        fcntl(STDIN_FILENO, F_SETFL, flags);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            return;
+        }
+        if (n < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR)) return;
+        throw ConsoleClosed(0);
+    }
+    for (;;) {
+        ssize_t n = read(STDIN_FILENO, buffer, want);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            return;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        throw ConsoleClosed(0);  // 0: end of file; EIO: the terminal hung up
+    }
+}
+
+void PosixTerminal::actOnSignals() {
+    const unsigned pending = TakePendingSignals();
+    if (pending == 0) return;
+    for (int signalNumber : kEndingSignals)
+        if ((pending & SignalBit(signalNumber)) != 0) throw ConsoleClosed(signalNumber);
+    if ((pending & SignalBit(SIGTSTP)) != 0) {
+        suspend();
+    } else if ((pending & SignalBit(SIGCONT)) != 0) {
+        // Stopped by SIGSTOP from outside: the shell may have reset the terminal meanwhile.
+        resume();
+    } else if ((pending & SignalBit(SIGWINCH)) != 0) {
+        querySize();
+        repaint();
+    }
+}
+
+void PosixTerminal::suspend() {
+    leaveRawMode();
+    StopAsByDefault();
+    resume();
+}
+
+void PosixTerminal::resume() {
+    enterRawMode();
+    querySize();  // the terminal may have changed size while the program was stopped
+    repaint();
+}
+
+void PosixTerminal::bell() {
+    if (!restored_) writeAll("\a");
+}
+
+void PosixTerminal::finish(const Screen& screen) {
+    if (restored_) return;
+    lastScreen_ = screen;
+    presented_ = true;
+    // The last frame shows blinking cells lit: the program no longer blinks them.
+    writeAll(renderer_.frame(screen, true, rows_, columns_) + renderer_.finish(screen));
+    finishWritten_ = true;
+    restore();
+}
+
+std::vector<std::pair<std::string, std::string>> PosixTerminal::terminfoKeys() const { return terminfo_.keys; }
+
+}  // namespace sneer

@@ -1,0 +1,96 @@
+// The real terminal given back on every way out of the program: the "q" key through EndProgram
+// and each terminating signal leave the terminal settings exactly as found, the cursor shown at
+// the console's cursor, the last screen in view and the alternate screen never used.
+// Coordinates: pane rows and columns counted from 1.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/e2e/ProbeRig.h"
+
+namespace sneer::testing {
+namespace {
+
+struct EndCase {
+    const char* name;
+    std::function<void(ProbeInShell&, pid_t)> end;
+    int expectedStatus;  // as the shell reports it: 128 + n for signal n
+};
+
+void Kill(pid_t pid, int signalNumber) { ASSERT_EQ(kill(pid, signalNumber), 0); }
+
+TEST(TerminalRestore, EveryWayOutGivesTheTerminalBackAsFound) {
+    const EndCase cases[] = {
+        {"q through EndProgram", [](ProbeInShell& probe, pid_t) { probe.pane().sendKeys("q"); }, 0},
+        {"SIGTERM", [](ProbeInShell&, pid_t pid) { Kill(pid, SIGTERM); }, 128 + SIGTERM},
+        {"SIGHUP", [](ProbeInShell&, pid_t pid) { Kill(pid, SIGHUP); }, 128 + SIGHUP},
+        {"SIGINT", [](ProbeInShell&, pid_t pid) { Kill(pid, SIGINT); }, 128 + SIGINT},
+        {"SIGQUIT", [](ProbeInShell&, pid_t pid) { Kill(pid, SIGQUIT); }, 128 + SIGQUIT},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeInShell probe;
+        ASSERT_TRUE(probe.waitReady());
+        EXPECT_FALSE(probe.pane().status().alternateScreen);
+        EXPECT_FALSE(probe.pane().status().cursorVisible) << probe.pane().describe();
+        // A key leaves the console's cursor at a known place: row 25, right after its codes.
+        probe.pane().sendKeys("x");
+        ASSERT_TRUE(probe.waitRow25("Key: 120"));
+        pid_t pid = probe.probePid();
+        ASSERT_NE(pid, 0);
+
+        c.end(probe, pid);
+        ASSERT_TRUE(probe.waitShellDone());
+        EXPECT_EQ(probe.status(), c.expectedStatus);
+        ASSERT_TRUE(probe.before().has_value());
+        EXPECT_FALSE(probe.before()->empty());
+        EXPECT_EQ(probe.after(), probe.before());
+
+        PaneStatus pane = probe.pane().status();
+        EXPECT_TRUE(pane.cursorVisible) << probe.pane().describe();
+        EXPECT_FALSE(pane.alternateScreen);
+        EXPECT_EQ(pane.cursorRow, 25);
+        EXPECT_EQ(pane.cursorColumn, 9);
+        // The last screen stays in view: it was drawn on the normal screen, not the alternate one.
+        std::vector<std::string> rows = probe.pane().rows();
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rows[0], "console-probe");
+        EXPECT_EQ(rows[1], "yellow on blue");
+        EXPECT_EQ(rows[24], "Key: 120");
+    }
+}
+
+TEST(TerminalRestore, ShellOutputAfterTheProgramHasTheDefaultColours) {
+    const char* ways[] = {"q", "SIGTERM"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        ProbeInShell probe({}, "printf 'shell'");
+        ASSERT_TRUE(probe.waitReady());
+        // The probe shows key codes in bright white on red, so a missing reset would show.
+        probe.pane().sendBytes("\x01");
+        ASSERT_TRUE(probe.waitRow25("Key: 1"));
+        if (std::string(way) == "q") {
+            probe.pane().sendKeys("q");
+        } else {
+            pid_t pid = probe.probePid();
+            ASSERT_NE(pid, 0);
+            Kill(pid, SIGTERM);
+        }
+        ASSERT_TRUE(probe.waitShellDone());
+        StyledScreen screen = probe.pane().styledScreen();
+        // The second line keeps its blue background (colour 1, the terminal's blue 4).
+        EXPECT_EQ(screen.at(2, 1).text, "y");
+        EXPECT_EQ(screen.at(2, 1).bg, TermColour::Palette(4)) << Describe(screen.at(2, 1).bg);
+        // The shell writes on at the console's cursor, in the terminal's own colours.
+        const TermCell& shell = screen.at(25, 7);
+        EXPECT_EQ(shell.text, "s") << probe.pane().describe();
+        EXPECT_EQ(shell.fg, TermColour::Default()) << Describe(shell.fg);
+        EXPECT_EQ(shell.bg, TermColour::Default()) << Describe(shell.bg);
+        EXPECT_FALSE(shell.bold);
+        EXPECT_FALSE(shell.blink);
+        EXPECT_FALSE(shell.reverse);
+    }
+}
+
+}  // namespace
+}  // namespace sneer::testing

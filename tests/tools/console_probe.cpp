@@ -1,0 +1,71 @@
+// A small program on the real terminal for end-to-end tests of the console's terminal side: it
+// draws a few coloured lines, then shows the codes of every key typed on row 25 until "q" ends
+// it through EndProgram. It ends on a signal or on end of input as the game does.
+// Coordinates: screen rows and columns of the console.
+#include <cstdio>
+#include <string>
+
+#include "console/Clock.h"
+#include "console/PosixTerminal.h"
+#include "console/TextConsole.h"
+#include "console/ToneOutput.h"
+
+namespace {
+
+// "Key: 0 72" for the key text "\0H": each byte's code in decimal.
+std::string KeyCodes(const std::string& key) {
+    std::string text = "Key:";
+    for (char c : key) text += " " + std::to_string(static_cast<unsigned char>(c));
+    return text;
+}
+
+void DrawIntro(sneer::TextConsole& console) {
+    console.SetTextWidth(80);
+    console.SetColour(12, 0);
+    console.ClearScreen();
+    console.PrintLine("console-probe");
+    console.SetColour(14, 1);
+    console.PrintLine("yellow on blue");
+    console.SetColour(10, 0);
+    console.PrintLine("light green on black");
+    console.SetColour(7, 0);
+    console.PrintLine("Type keys; q ends.");
+}
+
+int RunProbe() {
+    sneer::SteadyClock clock;
+    sneer::PosixTerminal terminal(clock);
+    sneer::SilentToneOutput tones;
+    sneer::TextConsole console(terminal, clock, tones);
+    for (const auto& [bytes, keyText] : terminal.terminfoKeys()) console.AddKeySequence(bytes, keyText);
+    DrawIntro(console);
+    for (;;) {
+        const std::string key = console.WaitAnyKey();
+        if (key == "q") {
+            console.EndProgram();
+            return 0;
+        }
+        // Bright white on red, so that colours left behind at the end would show.
+        console.SetColour(15, 4);
+        console.MoveCursor(25, 1);
+        std::string line = KeyCodes(key);
+        console.PrintText(line + std::string(40 - line.size() % 40, ' '));
+        console.MoveCursor(25, static_cast<int>(line.size()) + 1);
+    }
+}
+
+}  // namespace
+
+int main() {
+    if (!sneer::StandardStreamsAreTerminals()) {
+        std::fputs("console-probe: needs a terminal on standard input and output\n", stderr);
+        return 1;
+    }
+    try {
+        return RunProbe();
+    } catch (const sneer::ConsoleClosed& closed) {
+        // The terminal was given back while the exception left RunProbe.
+        if (closed.signal != 0) sneer::EndBySignal(closed.signal);
+        return 0;
+    }
+}
