@@ -10,10 +10,12 @@ namespace sneer {
 // The Unicode character that shows the byte (byte 1 is U+263A, byte 178 is U+2593).
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
-// A readable ASCII stand-in of one or two characters, for terminals without UTF-8.
+// A readable ASCII stand-in of one printable character, for terminals without UTF-8; one
+// character keeps every cell one terminal column wide.
 std::string_view Cp437ToAscii(std::uint8_t byte);
 
-// The byte whose glyph is ch, or -1 when code page 437 has none.
+// The byte whose glyph is ch, or -1 when code page 437 has none. ASCII, controls included, maps
+// to itself.
 int UnicodeToCp437(char32_t ch);
 
 }  // namespace sneer

@@ -2,43 +2,88 @@
 // since the last frame, with colours mapped to what the terminal has and glyphs mapped from code
 // page 437. Pure: it writes nothing itself, so libvterm tests can check what it sends.
 // Coordinates: screen rows and columns of the model; terminal rows and columns where the
-// terminal is meant (a 40-column screen takes two terminal columns per cell).
+// terminal is meant (a 40-column screen takes two terminal columns per cell, so the screen's top
+// left is the terminal's top left and both widths fill 80 terminal columns).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "console/GlyphTable.h"
 #include "console/Screen.h"
+#include "console/TerminalCaps.h"
 
 namespace sneer {
 
-// What the terminal can do, as terminfo and the locale tell it.
-struct TerminalCaps {
-    int colours = 8;            // 8: bright foregrounds as bold; 16 or more: SGR 90..97
-    bool utf8 = true;           // false: the ASCII fallback glyphs
-    bool cursorShapes = false;  // DECSCUSR is understood
-};
+// Shown on the last terminal row while the terminal is smaller than the screen.
+inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to 80 x 25";
 
 class Renderer {
 public:
     explicit Renderer(TerminalCaps caps);
 
     // The bytes that take the terminal from the last frame to this one; empty when nothing
-    // changed. terminalRows and terminalColumns give the terminal's size: what does not fit is
-    // not drawn, and a terminal smaller than the screen gets a one-line notice.
+    // changed. terminalRows and terminalColumns give the terminal's size (0 or less: unknown,
+    // taken as 25 x 80): what does not fit is not drawn, and a terminal smaller than the screen
+    // gets a one-line notice on its last row. blinkOn false shows blinking cells as their
+    // background alone.
     std::string frame(const Screen& screen, bool blinkOn, int terminalRows, int terminalColumns);
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();
 
     // The bytes that leave the terminal as EndProgram leaves it: attributes reset, cursor shown
-    // at the screen's cursor in the terminal's own shape.
+    // at the screen's cursor in the terminal's own shape. The screen's content stays.
     std::string finish(const Screen& screen);
 
 private:
+    // The graphic rendition as last sent: SGR colour codes (39/49 the terminal's defaults).
+    struct Sgr {
+        std::uint8_t fg = 39;
+        std::uint8_t bg = 49;
+        bool bold = false;
+        bool reverse = false;
+        friend bool operator==(const Sgr&, const Sgr&) = default;
+    };
+    enum class Visibility { Unknown, Hidden, Shown };
+
+    // The cell as the terminal is to show it: colours in range, blink phase applied, and blank
+    // glyphs with a fixed foreground so a colour change on a blank is no change.
+    Cell displayed(const Cell& cell, bool blinkOn) const;
+    void drawCell(std::string& out, int row, int column, const Cell& cell);
+    void putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph, const Cell& cell);
+    // Blanks what lies right of and below the screen, so nothing stale shows around it.
+    void clearOutside(std::string& out, int drawnRows);
+    void drawNotice(std::string& out);
+    void placeCursor(std::string& out, const Screen& screen, int drawnRows);
+    void setColours(std::string& out, const Cell& cell, bool blank);
+    void setSgr(std::string& out, Sgr want);
+    void moveTo(std::string& out, int row, int column);
+    void forgetTerminal();
+    // The terminal cell of the screen cursor (column clamped to the last column; the left half
+    // of a doubled cell).
+    int cursorTerminalColumn(const Screen& screen) const;
+
     TerminalCaps caps_;
-    Screen shown_;        // what the terminal shows now
+    GlyphTable glyphs_;
+    Screen shown_;        // what the terminal shows now, as displayed() gives it
+    Screen lastModel_;    // the screen model of the last frame, to pass over unchanged rows fast
+    bool lastBlinkOn_ = true;
     bool valid_ = false;  // false: shown_ is unknown
-    // Further drawing state is the implementer's.
+    int rows_ = 0;        // terminal size of the last frame
+    int columns_ = 0;
+    int scale_ = 1;       // terminal columns per screen column
+
+    // What the terminal's own state is, as far as the bytes sent tell it.
+    bool sgrKnown_ = false;
+    Sgr sgr_;
+    int cursorRow_ = 0;  // 0: unknown (after a non-ASCII glyph or at a wrap)
+    int cursorColumn_ = 0;
+    Visibility cursorVisible_ = Visibility::Unknown;
+    bool shapeKnown_ = false;
+    CursorShape shapeSent_ = CursorShape::Hidden;
+    bool shapesUsed_ = false;  // DECSCUSR was sent, so finish gives the terminal its own shape back
 };
 
 }  // namespace sneer

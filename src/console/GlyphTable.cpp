@@ -1,0 +1,85 @@
+// Builds the per-byte glyph tables for one and two terminal columns per cell. No coordinates.
+#include "console/GlyphTable.h"
+
+#include "console/Cp437.h"
+
+namespace sneer {
+namespace {
+
+constexpr std::uint8_t kFullBlock = 219;
+constexpr std::uint8_t kLeftHalfBlock = 221;
+constexpr std::uint8_t kRightHalfBlock = 222;
+constexpr std::uint8_t kSingleHorizontal = 196;
+constexpr std::uint8_t kDoubleHorizontal = 205;
+
+// The glyphs whose picture covers the cell from edge to edge: the three shades, the full block
+// and the lower and upper half blocks. Drawn in both halves they stay one solid piece.
+bool FillsCell(std::uint8_t byte) {
+    return (byte >= 176 && byte <= 178) || byte == kFullBlock || byte == 220 || byte == 223;
+}
+
+// How a box-drawing glyph leaves its cell on the right: 0 not at all, 1 with a single line,
+// 2 with a double line. The right half then carries that line on.
+int RightStroke(std::uint8_t byte) {
+    switch (byte) {
+        case 192: case 193: case 194: case 195: case 196: case 197: case 199: case 208:
+        case 210: case 211: case 214: case 215: case 218:
+            return 1;
+        case 198: case 200: case 201: case 202: case 203: case 204: case 205: case 206:
+        case 207: case 209: case 212: case 213: case 216:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+Glyph Encode(std::uint8_t byte, bool utf8) {
+    Glyph glyph;
+    glyph.blank = IsBlankByte(byte);
+    if (glyph.blank) byte = ' ';
+    if (!utf8) {
+        glyph.bytes[0] = Cp437ToAscii(byte)[0];
+        glyph.size = 1;
+        return glyph;
+    }
+    const char32_t ch = Cp437ToUnicode(byte);
+    auto put = [&glyph](unsigned value) { glyph.bytes[glyph.size++] = static_cast<char>(value); };
+    if (ch < 0x80) {
+        put(ch);
+    } else if (ch < 0x800) {
+        put(0xC0 | (ch >> 6));
+        put(0x80 | (ch & 0x3F));
+    } else {
+        put(0xE0 | (ch >> 12));
+        put(0x80 | ((ch >> 6) & 0x3F));
+        put(0x80 | (ch & 0x3F));
+    }
+    glyph.ascii = ch < 0x80;
+    return glyph;
+}
+
+}  // namespace
+
+bool IsBlankByte(std::uint8_t byte) { return byte == 0 || byte == ' ' || byte == 255; }
+
+GlyphTable::GlyphTable(bool utf8) {
+    const Glyph blank = Encode(' ', utf8);
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        single_[byte] = Encode(byte, utf8);
+        left_[byte] = single_[byte];
+        right_[byte] = blank;
+        if (FillsCell(byte)) {
+            right_[byte] = single_[byte];
+        } else if (byte == kLeftHalfBlock) {
+            left_[byte] = Encode(kFullBlock, utf8);
+        } else if (byte == kRightHalfBlock) {
+            left_[byte] = blank;
+            right_[byte] = Encode(kFullBlock, utf8);
+        } else if (const int stroke = RightStroke(byte); stroke != 0) {
+            right_[byte] = Encode(stroke == 1 ? kSingleHorizontal : kDoubleHorizontal, utf8);
+        }
+    }
+}
+
+}  // namespace sneer

@@ -1,0 +1,276 @@
+// Draws the screen model on a terminal by sending only what changed: CUP to jump over unchanged
+// cells, SGR only when the colours differ from those last sent, DECTCEM/DECSCUSR for the cursor.
+// Coordinates: screen rows/columns for the model and shown_, terminal rows/columns (1-based) for
+// everything sent; a 40-column screen puts screen column c on terminal columns 2c-1 and 2c.
+#include "console/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+
+namespace sneer {
+namespace {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kEraseLineRight = "\x1b[K";
+constexpr std::string_view kEraseBelow = "\x1b[J";
+
+// PC colour numbers have bit 0 blue and bit 2 red; ANSI colour numbers the other way round.
+constexpr std::array<std::uint8_t, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Rows compared as bytes: a Cell has no padding, so equal bytes are equal cells.
+static_assert(std::has_unique_object_representations_v<Cell>);
+template <typename Row>
+bool SameCells(const Row& a, const Row& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(a)) == 0;
+}
+
+void AppendNumber(std::string& out, int value) {
+    std::array<char, 12> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), result.ptr);
+}
+
+}  // namespace
+
+Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.utf8) {}
+
+void Renderer::invalidate() {
+    valid_ = false;
+    forgetTerminal();
+}
+
+void Renderer::forgetTerminal() {
+    sgrKnown_ = false;
+    cursorRow_ = cursorColumn_ = 0;
+    cursorVisible_ = Visibility::Unknown;
+    shapeKnown_ = false;
+}
+
+Cell Renderer::displayed(const Cell& cell, bool blinkOn) const {
+    Cell shown{cell.ch, static_cast<std::uint8_t>(cell.fg & 15), static_cast<std::uint8_t>(cell.bg & 7), false};
+    // The blink runs in software, as terminals differ in whether and how fast SGR 5 blinks: in
+    // the off phase the cell shows only its background.
+    if (cell.blink && !blinkOn) shown.ch = ' ';
+    if (IsBlankByte(shown.ch)) {
+        shown.ch = ' ';
+        shown.fg = 0;
+    }
+    return shown;
+}
+
+std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows, int terminalColumns) {
+    if (terminalRows <= 0 || terminalColumns <= 0) {
+        terminalRows = kScreenRows;
+        terminalColumns = kMaxColumns;
+    }
+    // A new width or terminal size changes where every cell goes, so the whole screen is redrawn.
+    const bool full = !valid_ || screen.columns != shown_.columns || terminalRows != rows_ ||
+                      terminalColumns != columns_;
+    if (full) {
+        forgetTerminal();
+        rows_ = terminalRows;
+        columns_ = terminalColumns;
+        shown_.columns = screen.columns;
+        valid_ = true;
+    }
+    scale_ = screen.columns == 40 ? 2 : 1;
+    // Both widths need 80 terminal columns. On a smaller terminal the last row carries the notice.
+    const bool fits = rows_ >= kScreenRows && columns_ >= kMaxColumns;
+    const int drawnRows = fits ? kScreenRows : std::min(kScreenRows, rows_ - 1);
+
+    // The console draws before every wait, many times a turn, mostly without a change: a row
+    // whose model cells and blink phase are as last time is passed over without looking closer.
+    const bool samePhase = blinkOn == lastBlinkOn_;
+    lastBlinkOn_ = blinkOn;
+    std::string out;
+    for (int row = 1; row <= drawnRows; ++row) {
+        auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
+        const auto& modelRow = screen.cells[static_cast<std::size_t>(row - 1)];
+        if (!full && samePhase && SameCells(modelRow, lastRow)) continue;
+        lastRow = modelRow;
+        for (int column = 1; column <= screen.columns; ++column) {
+            const Cell want = displayed(screen.at(row, column), blinkOn);
+            Cell& have = shown_.at(row, column);
+            if (!full && want == have) continue;
+            have = want;
+            drawCell(out, row, column, want);
+        }
+    }
+    if (full) {
+        clearOutside(out, drawnRows);
+        if (!fits) drawNotice(out);
+    }
+    // The cursor is hidden while cells are drawn, so it does not flicker across the screen.
+    if (!out.empty() && cursorVisible_ != Visibility::Hidden) {
+        out.insert(0, kHideCursor);
+        cursorVisible_ = Visibility::Hidden;
+    }
+    placeCursor(out, screen, drawnRows);
+    return out;
+}
+
+void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
+    const int terminalColumn = (column - 1) * scale_ + 1;
+    if (scale_ == 1) {
+        putGlyph(out, row, terminalColumn, glyphs_.single(cell.ch), cell);
+    } else {
+        putGlyph(out, row, terminalColumn, glyphs_.left(cell.ch), cell);
+        putGlyph(out, row, terminalColumn + 1, glyphs_.right(cell.ch), cell);
+    }
+}
+
+void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph, const Cell& cell) {
+    if (terminalColumn > columns_) return;
+    if (caps_.lastColumnWraps && row == rows_ && terminalColumn == columns_) return;
+    setColours(out, cell, glyph.blank);
+    if (cursorRow_ != row || cursorColumn_ != terminalColumn) moveTo(out, row, terminalColumn);
+    out += glyph.text();
+    // After a non-ASCII glyph the cursor may stand one or two columns on (terminals disagree on
+    // the width of ambiguous glyphs such as the shades), and after the last column it waits to
+    // wrap: in both cases the next glyph is placed explicitly.
+    if (glyph.ascii && terminalColumn < columns_) {
+        cursorColumn_ = terminalColumn + 1;
+    } else {
+        cursorRow_ = cursorColumn_ = 0;
+    }
+}
+
+void Renderer::clearOutside(std::string& out, int drawnRows) {
+    const int usedColumns = kMaxColumns;
+    if (columns_ > usedColumns) {
+        setSgr(out, Sgr{});
+        for (int row = 1; row <= drawnRows; ++row) {
+            moveTo(out, row, usedColumns + 1);
+            out += kEraseLineRight;
+        }
+    }
+    if (rows_ > kScreenRows) {
+        setSgr(out, Sgr{});
+        moveTo(out, kScreenRows + 1, 1);
+        out += kEraseBelow;
+    }
+}
+
+void Renderer::drawNotice(std::string& out) {
+    // On a terminal that wraps at once the bottom-right cell stays unwritten, as it would scroll.
+    const int room = columns_ - (caps_.lastColumnWraps ? 1 : 0);
+    const std::string_view text = kEnlargeNotice.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+    setSgr(out, Sgr{.reverse = true});
+    moveTo(out, rows_, 1);
+    out += text;
+    const int length = static_cast<int>(text.size());
+    if (length < columns_) {
+        cursorColumn_ = 1 + length;
+        setSgr(out, Sgr{});
+        out += kEraseLineRight;
+    } else {
+        cursorRow_ = cursorColumn_ = 0;
+    }
+}
+
+int Renderer::cursorTerminalColumn(const Screen& screen) const {
+    const int column = std::clamp(screen.cursorColumn, 1, screen.columns);
+    return (column - 1) * (screen.columns == 40 ? 2 : 1) + 1;
+}
+
+void Renderer::placeCursor(std::string& out, const Screen& screen, int drawnRows) {
+    const int row = screen.cursorRow;
+    const int column = cursorTerminalColumn(screen);
+    // A cursor on a cell that is not drawn stays hidden, not shown on something else.
+    const bool show = screen.cursorShape != CursorShape::Hidden && row >= 1 && row <= drawnRows &&
+                      column <= columns_;
+    if (!show) {
+        if (cursorVisible_ != Visibility::Hidden) {
+            out += kHideCursor;
+            cursorVisible_ = Visibility::Hidden;
+        }
+        return;
+    }
+    if (caps_.cursorShapes && (!shapeKnown_ || shapeSent_ != screen.cursorShape)) {
+        // Steady shapes: a blinking cursor would blink out of step with the software blink.
+        out += screen.cursorShape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+        shapeKnown_ = true;
+        shapeSent_ = screen.cursorShape;
+        shapesUsed_ = true;
+    }
+    if (cursorRow_ != row || cursorColumn_ != column) moveTo(out, row, column);
+    if (cursorVisible_ != Visibility::Shown) {
+        out += kShowCursor;
+        cursorVisible_ = Visibility::Shown;
+    }
+}
+
+void Renderer::setColours(std::string& out, const Cell& cell, bool blank) {
+    Sgr want;
+    const std::uint8_t fg = kAnsiOfPc[cell.fg & 7];
+    const bool bright = (cell.fg & 8) != 0;
+    if (caps_.colours >= 16) {
+        want.fg = static_cast<std::uint8_t>((bright ? 90 : 30) + fg);
+    } else {
+        // Eight-colour terminals (TERM=xterm, screen, linux) show bold as the bright colour.
+        want.fg = static_cast<std::uint8_t>(30 + fg);
+        want.bold = bright;
+    }
+    want.bg = static_cast<std::uint8_t>(40 + kAnsiOfPc[cell.bg & 7]);
+    // A blank shows no foreground, so whatever foreground is set may stay.
+    if (blank && sgrKnown_ && !sgr_.reverse) {
+        want.fg = sgr_.fg;
+        want.bold = sgr_.bold;
+    }
+    setSgr(out, want);
+}
+
+void Renderer::setSgr(std::string& out, Sgr want) {
+    if (sgrKnown_ && sgr_ == want) return;
+    // Bold and reverse are switched off by a reset (SGR 0) rather than SGR 22/27, which not every
+    // terminal in use knows; the reset then needs the colours again.
+    const bool reset = !sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.reverse && !want.reverse);
+    const Sgr from = reset ? Sgr{} : sgr_;
+    out += "\x1b[";
+    bool first = true;
+    auto parameter = [&](int value) {
+        if (!first) out += ';';
+        AppendNumber(out, value);
+        first = false;
+    };
+    if (reset) parameter(0);
+    if (want.bold && !from.bold) parameter(1);
+    if (want.reverse && !from.reverse) parameter(7);
+    if (want.fg != from.fg) parameter(want.fg);
+    if (want.bg != from.bg) parameter(want.bg);
+    out += 'm';
+    sgr_ = want;
+    sgrKnown_ = true;
+}
+
+void Renderer::moveTo(std::string& out, int row, int column) {
+    out += "\x1b[";
+    AppendNumber(out, row);
+    out += ';';
+    AppendNumber(out, column);
+    out += 'H';
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+std::string Renderer::finish(const Screen& screen) {
+    std::string out = "\x1b[0m";
+    sgr_ = Sgr{};
+    sgrKnown_ = true;
+    if (shapesUsed_) {
+        out += "\x1b[0 q";
+        shapeKnown_ = false;
+    }
+    const int rows = rows_ > 0 ? rows_ : kScreenRows;
+    const int columns = columns_ > 0 ? columns_ : kMaxColumns;
+    moveTo(out, std::clamp(screen.cursorRow, 1, rows), std::min(cursorTerminalColumn(screen), columns));
+    out += kShowCursor;
+    cursorVisible_ = Visibility::Shown;
+    return out;
+}
+
+}  // namespace sneer

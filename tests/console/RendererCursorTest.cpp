@@ -1,0 +1,154 @@
+// The terminal cursor: hidden while the game runs, shown at the screen cursor in its shape while
+// a line is typed, and given back shown, in the terminal's own shape, by finish.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/console/RendererRig.h"
+
+namespace sneer::testing {
+namespace {
+
+TEST(RendererCursor, HiddenWhileTheGameRuns) {
+    RendererRig rig;
+    Screen screen = BlankScreen();
+    screen.cursorRow = 22;
+    screen.cursorColumn = 5;
+    rig.show(screen);
+    EXPECT_FALSE(rig.terminal.cursorVisible());
+    screen.cursorRow = 3;
+    EXPECT_EQ(rig.show(screen), "") << "a hidden cursor's moves send nothing";
+}
+
+struct CursorCase {
+    int screenColumns;
+    int cursorRow;
+    int cursorColumn;
+    CursorShape shape;
+    int terminalRow;
+    int terminalColumn;
+    int vtermShape;  // 1 block, 2 underline
+};
+
+constexpr CursorCase kCursorCases[] = {
+    {80, 22, 5, CursorShape::Underline, 22, 5, 2},
+    {80, 1, 1, CursorShape::Block, 1, 1, 1},
+    {80, 25, 81, CursorShape::Underline, 25, 80, 2},  // past the right edge: on the last column
+    {40, 22, 5, CursorShape::Underline, 22, 9, 2},    // the left half of a doubled cell
+    {40, 10, 41, CursorShape::Block, 10, 79, 1},
+    {40, 25, 40, CursorShape::Underline, 25, 79, 2},
+};
+
+TEST(RendererCursor, ShownAtTheScreenCursorInItsShape) {
+    for (const CursorCase& c : kCursorCases) {
+        SCOPED_TRACE(::testing::Message() << c.screenColumns << " columns, cursor " << c.cursorRow << ","
+                                          << c.cursorColumn);
+        RendererRig rig;
+        rig.terminal.feed("\x1b[5 q");  // a blinking underline of the user's own
+        Screen screen = BlankScreen(c.screenColumns);
+        Put(screen, c.cursorRow, 1, "? ");
+        screen.cursorRow = c.cursorRow;
+        screen.cursorColumn = c.cursorColumn;
+        screen.cursorShape = c.shape;
+        rig.show(screen);
+        EXPECT_TRUE(rig.terminal.cursorVisible());
+        EXPECT_EQ(rig.terminal.cursorRow(), c.terminalRow);
+        EXPECT_EQ(rig.terminal.cursorColumn(), c.terminalColumn);
+        EXPECT_EQ(rig.terminal.cursorShape(), c.vtermShape);
+        EXPECT_FALSE(rig.terminal.cursorBlinks());
+        EXPECT_EQ(rig.terminal.scrolledRows(), 0);
+    }
+}
+
+// Typing a line: each key changes a cell and moves the cursor; a move alone is a change too.
+TEST(RendererCursor, MovesAndShapeChangesAreSent) {
+    RendererRig rig;
+    Screen screen = BlankScreen();
+    screen.cursorShape = CursorShape::Underline;
+    screen.cursorRow = 24;
+    screen.cursorColumn = 3;
+    Put(screen, 24, 1, "? ");
+    rig.show(screen);
+
+    Put(screen, 24, 3, "y");
+    screen.cursorColumn = 4;
+    rig.show(screen);
+    EXPECT_EQ(rig.terminal.block(24, 24), "? y");
+    EXPECT_EQ(rig.terminal.cursorColumn(), 4);
+    EXPECT_TRUE(rig.terminal.cursorVisible());
+
+    screen.cursorColumn = 3;
+    EXPECT_NE(rig.show(screen), "");
+    EXPECT_EQ(rig.terminal.cursorColumn(), 3);
+
+    screen.cursorShape = CursorShape::Block;
+    EXPECT_NE(rig.show(screen), "");
+    EXPECT_EQ(rig.terminal.cursorShape(), 1);
+    EXPECT_EQ(rig.show(screen), "");
+
+    screen.cursorShape = CursorShape::Hidden;
+    rig.show(screen);
+    EXPECT_FALSE(rig.terminal.cursorVisible());
+}
+
+TEST(RendererCursor, NoShapeSequencesWhereTheTerminalHasNone) {
+    RendererRig rig(Caps(8, true, false));
+    Screen screen = BlankScreen();
+    screen.cursorShape = CursorShape::Underline;
+    std::string sent = rig.show(screen);
+    screen.cursorShape = CursorShape::Block;
+    sent += rig.show(screen);
+    sent += rig.renderer.finish(screen);
+    EXPECT_EQ(sent.find(" q"), std::string::npos);
+    EXPECT_TRUE(rig.terminal.cursorVisible());
+}
+
+// A cursor whose cell is cut off by a small terminal stays hidden rather than showing elsewhere.
+TEST(RendererCursor, HiddenWhenItsCellIsNotDrawn) {
+    RendererRig rig(Caps(16), 20, 80);
+    Screen screen = BlankScreen();
+    screen.cursorShape = CursorShape::Underline;
+    screen.cursorRow = 22;
+    screen.cursorColumn = 3;
+    rig.show(screen);
+    EXPECT_FALSE(rig.terminal.cursorVisible());
+}
+
+TEST(RendererFinish, ResetsColoursShowsTheCursorAndKeepsTheScreen) {
+    for (const bool shapesUsed : {true, false}) {
+        SCOPED_TRACE(shapesUsed);
+        RendererRig rig(Caps(8));
+        rig.terminal.feed("\x1b[3 q");
+        Screen screen = BlankScreen(40);
+        Put(screen, 24, 1, "Score:", 15, 3);
+        screen.cursorRow = 24;
+        screen.cursorColumn = 7;
+        if (shapesUsed) {
+            screen.cursorShape = CursorShape::Block;
+            rig.show(screen);
+            screen.cursorShape = CursorShape::Hidden;
+        }
+        rig.show(screen);
+        const std::string bytes = rig.renderer.finish(screen);
+        rig.terminal.feed(bytes);
+        EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+        EXPECT_EQ(bytes.find(" q") != std::string::npos, shapesUsed) << "DECSCUSR 0 only after shapes were set";
+        if (shapesUsed) {
+            EXPECT_EQ(rig.terminal.cursorShape(), 1) << "the terminal's own shape";
+        }
+        EXPECT_TRUE(rig.terminal.cursorVisible());
+        EXPECT_EQ(rig.terminal.cursorRow(), 24);
+        EXPECT_EQ(rig.terminal.cursorColumn(), 13);
+        EXPECT_EQ(rig.terminal.block(24, 24), "S c o r e :");
+        // What the shell writes next comes in its own colours.
+        rig.terminal.feed("$");
+        const VtermCell prompt = rig.terminal.cell(24, 13);
+        EXPECT_EQ(prompt.text, "$");
+        EXPECT_EQ(prompt.fg, -1);
+        EXPECT_EQ(prompt.bg, -1);
+        EXPECT_FALSE(prompt.bold);
+    }
+}
+
+}  // namespace
+}  // namespace sneer::testing
