@@ -52,12 +52,16 @@ private:
     // glyphs with a fixed foreground so a colour change on a blank is no change.
     Cell displayed(const Cell& cell, bool blinkOn) const;
     void drawCell(std::string& out, int row, int column, const Cell& cell);
+    // Writes one glyph on a terminal cell, unless the cell lies outside the terminal or writing
+    // it would scroll.
     void putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph, const Cell& cell);
     // Blanks what lies right of and below the screen, so nothing stale shows around it.
     void clearOutside(std::string& out, int drawnRows);
     void drawNotice(std::string& out);
     void placeCursor(std::string& out, const Screen& screen, int drawnRows);
+    // Sets the cell's colours; a blank keeps whatever foreground is set.
     void setColours(std::string& out, const Cell& cell, bool blank);
+    // Sends the one SGR sequence that takes the terminal's rendition to want, if it differs.
     void setSgr(std::string& out, Sgr want);
     void moveTo(std::string& out, int row, int column);
     void forgetTerminal();
