@@ -18,7 +18,8 @@
 namespace sneer {
 
 // Keys typed and not yet taken. Input is read only while there is room, so keys beyond this wait
-// in the terminal's own buffer instead of being lost.
+// in the terminal's own buffer instead of being lost; only the rest of a key sequence already
+// begun is read into a full queue, so that the sequence is not cut in two.
 inline constexpr std::size_t kKeyQueueSize = 256;
 
 // The number text: a sign position, the digits (exponent form from 8 digits on), no trailing space.

@@ -27,8 +27,14 @@ Nanos After(Nanos now, Nanos timeout) {
 
 std::size_t TextConsole::roomForInput() const {
     // Every key takes at least one byte, so reading no more bytes than there are free slots
-    // never decodes more keys than fit; the rest waits in the terminal's own buffer.
-    return keys_.size() >= kKeyQueueSize ? 0 : kKeyQueueSize - keys_.size();
+    // (less the bytes the decoder holds of a sequence not yet complete) never decodes more keys
+    // than fit; the rest waits in the terminal's own buffer.
+    std::size_t taken = keys_.size() + decoder_.pendingSize();
+    if (taken < kKeyQueueSize) return kKeyQueueSize - taken;
+    // A sequence cut off by a full queue would be settled by the Esc timeout as the wrong keys,
+    // so its bytes go on being read one at a time until it is complete; the queue then holds at
+    // most the few keys more that one sequence decodes into.
+    return decoder_.pendingSize() > 0 ? 1 : 0;
 }
 
 void TextConsole::pumpInput(Nanos deadline) {

@@ -49,26 +49,40 @@ TEST(KeyQueue, PollKeyDoesNotTakeKeysTypedLater) {
     EXPECT_EQ(rig.elapsed(), Nanos::zero());
 }
 
-// Far more keys than the queue holds, typed at once while nobody polls.
+// Far more keys than the queue holds, typed at once while nobody polls: single bytes, and
+// escape sequences whose bytes the decoder holds until they are complete.
 TEST(KeyQueue, FullQueueLosesNoKeys) {
-    ConsoleRig rig;
-    const std::size_t typed = kKeyQueueSize + 100;
-    std::string bytes;
-    for (std::size_t i = 0; i < typed; ++i) bytes += static_cast<char>('0' + i % 10);
-    rig.terminal.type(bytes);
-    rig.console.Idle(milliseconds(100));
-    // While the queue was full the waits took no bytes, and none offered more room than was free.
-    bool waitedFull = false;
-    for (const ScriptedTerminal::Wait& wait : rig.terminal.waits) {
-        EXPECT_LE(wait.maxBytes, kKeyQueueSize);
-        if (wait.maxBytes == 0) waitedFull = true;
+    struct {
+        const char* name;
+        std::string (*bytes)(std::size_t i);
+        std::string (*key)(std::size_t i);
+    } const cases[] = {
+        {"digits", [](std::size_t i) { return std::string(1, static_cast<char>('0' + i % 10)); },
+         [](std::size_t i) { return std::string(1, static_cast<char>('0' + i % 10)); }},
+        {"arrows and letters", [](std::size_t i) { return i % 2 == 0 ? std::string("\x1b[A") : std::string("x"); },
+         [](std::size_t i) { return i % 2 == 0 ? std::string("\0H", 2) : std::string("x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig;
+        const std::size_t typed = kKeyQueueSize + 100;
+        std::string bytes;
+        for (std::size_t i = 0; i < typed; ++i) bytes += c.bytes(i);
+        rig.terminal.type(bytes);
+        rig.console.Idle(milliseconds(100));
+        // While the queue was full the waits took no bytes, and none offered more room than was free.
+        bool waitedFull = false;
+        for (const ScriptedTerminal::Wait& wait : rig.terminal.waits) {
+            EXPECT_LE(wait.maxBytes, kKeyQueueSize);
+            if (wait.maxBytes == 0) waitedFull = true;
+        }
+        EXPECT_TRUE(waitedFull);
+        for (std::size_t i = 0; i < typed; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(rig.console.PollKey(), c.key(i));
+        }
+        EXPECT_EQ(rig.console.PollKey(), "");
     }
-    EXPECT_TRUE(waitedFull);
-    for (std::size_t i = 0; i < typed; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(rig.console.PollKey(), std::string(1, static_cast<char>('0' + i % 10)));
-    }
-    EXPECT_EQ(rig.console.PollKey(), "");
 }
 
 TEST(KeyQueue, WaitAnyKeyOnAFullQueueReturnsTheOldestAtOnce) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ const WritingCase kWritingCases[] = {
      [](TextConsole& c) { c.PrintText("abc"); c.MoveCursor(5, 40); c.PrintText("d"); }, 5, 41,
      {{5, std::string(37, ' ') + "abd"}, {6, ""}}},
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const WritingCase& c, std::ostream* out) { *out << c.name; }
 
 class WritingRule : public ::testing::TestWithParam<WritingCase> {};
 
