@@ -38,6 +38,7 @@ public:
     void PrintLine(std::string_view text);
     void PrintNumber(long long value);
     void PrintNumberLine(long long value);
+    // The oldest queued key, or "": reads what input is pending first, but never waits.
     std::string PollKey();
     // Waits for earlier tones as the tone queue's rule says (collecting keys meanwhile), queues
     // toneHz for ticks ticks and returns while it waits or sounds.
@@ -63,6 +64,7 @@ public:
     void AddKeySequence(std::string_view bytes, std::string keyText);
 
     const Screen& screen() const { return screen_; }
+    // The colour numbers last set, reduced into 0..31 and 0..15.
     int foreground() const { return foreground_; }
     int background() const { return background_; }
     bool ended() const { return ended_; }
