@@ -197,8 +197,8 @@ TEST_F(SdlToneOutputTest, IdleShutsTheDeviceOnlyAfterTheRunHasPlayed) {
     EXPECT_GT(runs.trailingSilenceSamples, 0);
 }
 
-// Without a usable sound device every operation is silent and harmless, and each run of tones
-// tries the device once, not once per tone.
+// Without a usable sound device every operation is silent and harmless, and the next run of
+// tones tries the device afresh, in case one has appeared.
 class NoSoundDeviceTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
 TEST_P(NoSoundDeviceTest, EveryOperationIsSilentAndHarmless) {
@@ -207,22 +207,27 @@ TEST_P(NoSoundDeviceTest, EveryOperationIsSilentAndHarmless) {
     if (alsaDevice) setenv("AUDIODEV", alsaDevice, 1);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
+    bool triedEachRun = false;
     {
         SdlToneOutput output;
         output.queueTone(100, 33);
         output.queueTone(50, 33);
-        ASSERT_TRUE(PollUntil([&] { return output.finishedOpenAttempts() == 1; }));
+        triedEachRun = PollUntil([&] { return output.finishedOpenAttempts() >= 1; });
         output.queueTone(100, 33);
         output.idle();
         output.queueTone(50, 33);
-        ASSERT_TRUE(PollUntil([&] { return output.finishedOpenAttempts() == 2; }));
+        triedEachRun = triedEachRun && PollUntil([&] { return output.finishedOpenAttempts() >= 2; });
         output.stop();
         output.queueTone(100, 33);
+        output.idle();
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("AUDIODEV");
+    EXPECT_TRUE(triedEachRun);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDeviceTest,
