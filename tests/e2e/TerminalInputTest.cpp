@@ -1,0 +1,252 @@
+// The real terminal's input side: raw mode hands every key over as its code (no signal keys, no
+// flow control, no line editing), named keys arrive as PC key texts, the end of input ends the
+// program, and without a terminal the program refuses to start.
+// Coordinates: pane rows and columns counted from 1.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "tests/e2e/ProbeRig.h"
+
+namespace sneer::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;    // sent as raw bytes when not empty
+    const char* tmuxKey;  // otherwise pressed by tmux key name
+    const char* row25;
+};
+
+TEST(TerminalInput, EveryKeyArrivesAsItsCode) {
+    const KeyCase cases[] = {
+        // Keys the terminal driver would act on itself in cooked mode.
+        {"Ctrl+C is a key, not an interrupt", "\x03", nullptr, "Key: 3"},
+        {"Ctrl+Z is a key, not a stop", "\x1a", nullptr, "Key: 26"},
+        {"Ctrl+\\ is a key, not a quit", "\x1c", nullptr, "Key: 28"},
+        {"Ctrl+S is a key, not a pause", "\x13", nullptr, "Key: 19"},
+        {"Ctrl+V is a key, not a literal-next", "\x16", nullptr, "Key: 22"},
+        {"Ctrl+D is a key, not the end of input", "\x04", nullptr, "Key: 4"},
+        {"Backspace", "\x7f", nullptr, "Key: 8"},
+        {"Enter", "", "Enter", "Key: 13"},
+        {"Up", "", "Up", "Key: 0 72"},
+        {"Left", "", "Left", "Key: 0 75"},
+        {"Home", "", "Home", "Key: 0 71"},
+        {"Page Down", "", "NPage", "Key: 0 81"},
+        {"Delete", "", "DC", "Key: 0 83"},
+        {"F1", "", "F1", "Key: 0 59"},
+        {"F10", "", "F10", "Key: 0 68"},
+        {"F12", "", "F12", "Key: 0 134"},
+        {"a typed e acute is its code page 437 byte", "\xc3\xa9", nullptr, "Key: 130"},
+        {"a digit after all that", "7", nullptr, "Key: 55"},
+    };
+    for (const char* terminal : {"screen", "xterm-256color"}) {
+        SCOPED_TRACE(terminal);
+        TmuxOptions options;
+        options.terminal = terminal;
+        ProbeInShell probe(options);
+        ASSERT_TRUE(probe.waitReady());
+        for (const KeyCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (!c.bytes.empty())
+                probe.pane().sendBytes(c.bytes);
+            else
+                probe.pane().sendKey(c.tmuxKey);
+            // One key that does not come through stops the run: after a lost Ctrl+C or a
+            // paused output every later wait would only time out as well.
+            if (!probe.waitRow25(c.row25)) {
+                ADD_FAILURE() << "no key codes shown for " << c.name;
+                break;
+            }
+        }
+        // Nothing typed was echoed by the terminal driver onto the screen.
+        std::vector<std::string> rows = probe.pane().rows();
+        for (std::size_t row = 4; row < 24 && row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
+        probe.pane().sendKeys("q");
+        ASSERT_TRUE(probe.waitShellDone());
+        EXPECT_EQ(probe.status(), 0);
+        EXPECT_EQ(probe.after(), probe.before());
+    }
+}
+
+// A process started with the given standard streams and TERM, LANG set for the probe.
+pid_t Spawn(const std::string& program, int in, int out, int err, const std::string& controllingTty = "") {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!controllingTty.empty()) {
+        setsid();
+        int tty = open(controllingTty.c_str(), O_RDWR);
+        if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(126);
+        close(tty);
+    }
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("TERM", "screen", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+struct ExitResult {
+    bool ended = false;
+    std::optional<int> status;
+    std::optional<int> signal;
+};
+
+// Waits for the child to end, polling up to timeout.
+ExitResult WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    ExitResult result;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            result.ended = true;
+            if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+            return result;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return result;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// Everything readable on fd now, without waiting.
+std::string Drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// A pseudo-terminal pair, 80 x 25, both ends closed with the object.
+struct Pty {
+    int master = -1;
+    std::string slaveName;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        char name[128];
+        if (ptsname_r(master, name, sizeof name) == 0) slaveName = name;
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        ioctl(master, TIOCSWINSZ, &size);
+    }
+    ~Pty() { closeMaster(); }
+    void closeMaster() {
+        if (master >= 0) close(master);
+        master = -1;
+    }
+    int openSlave() const { return open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); }
+    // Reads the master until text has come or timeout passes; returns all that came.
+    std::string readUntil(const std::string& text, std::chrono::milliseconds timeout) const {
+        std::string seen;
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (seen.find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return seen;
+    }
+};
+
+TEST(TerminalInput, EndOfInputEndsTheProgramPromptly) {
+    // The terminal goes away under the program: it must notice and end, not wait forever or spin.
+    struct HangUpCase {
+        const char* name;
+        bool controlling;  // the hang-up then also sends SIGHUP to the program
+    };
+    const HangUpCase cases[] = {{"terminal that is not the controlling one", false},
+                                {"controlling terminal", true}};
+    for (const HangUpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        ASSERT_FALSE(pty.slaveName.empty());
+        int slave = pty.openSlave();
+        ASSERT_GE(slave, 0);
+        int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        pid_t pid = Spawn(kProbeBinary, slave, slave, devNull, c.controlling ? pty.slaveName : "");
+        close(slave);
+        close(devNull);
+        std::string shown = pty.readUntil(kProbeReady, kProbeTimeout);
+        ASSERT_NE(shown.find(kProbeReady), std::string::npos) << shown;
+
+        pty.closeMaster();
+        ExitResult result = WaitForExit(pid, 5000ms);
+        ASSERT_TRUE(result.ended) << "still running after its terminal went away";
+        if (c.controlling) {
+            // Whichever the program sees first, the hang-up of input or SIGHUP, it ends on it.
+            EXPECT_TRUE(result.status == 0 || result.signal == SIGHUP)
+                << "status " << result.status.value_or(-1) << " signal " << result.signal.value_or(-1);
+        } else {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_FALSE(result.signal.has_value());
+        }
+    }
+}
+
+TEST(TerminalInput, WithoutATerminalTheProgramRefusesToStart) {
+    struct StreamsCase {
+        const char* name;
+        bool stdinIsTerminal;
+        bool stdoutIsTerminal;
+    };
+    const StreamsCase cases[] = {{"neither stream a terminal", false, false},
+                                 {"only standard input a terminal", true, false},
+                                 {"only standard output a terminal", false, true}};
+    for (const StreamsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty;
+        ASSERT_FALSE(pty.slaveName.empty());
+        int slave = pty.openSlave();
+        int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        int outPipe[2];
+        int errPipe[2];
+        ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        pid_t pid = Spawn(kProbeBinary, c.stdinIsTerminal ? slave : devNull, c.stdoutIsTerminal ? slave : outPipe[1],
+                          errPipe[1]);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        close(slave);
+        close(devNull);
+        ExitResult result = WaitForExit(pid, 5000ms);
+        ASSERT_TRUE(result.ended);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(Drain(errPipe[0]), "console-probe: needs a terminal on standard input and output\n");
+        EXPECT_EQ(Drain(outPipe[0]), "");
+        EXPECT_EQ(Drain(pty.master), "");
+        close(outPipe[0]);
+        close(errPipe[0]);
+    }
+}
+
+}  // namespace
+}  // namespace sneer::testing

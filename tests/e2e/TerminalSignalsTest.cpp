@@ -1,0 +1,200 @@
+// The real terminal under job control and resizing: a stop from outside gives the terminal back
+// while stopped and takes it again on continuing, with the screen drawn anew; a resize redraws
+// at the new size. Coordinates: pane rows and columns counted from 1.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "console/Renderer.h"
+#include "tests/e2e/ProbeRig.h"
+
+namespace sneer::testing {
+namespace {
+
+// Writes bytes straight to the pane's terminal, as another program sharing it would.
+void WriteToTerminal(const std::string& tty, const std::string& bytes) {
+    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0) << tty;
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+}
+
+bool RowsAre(TmuxSession& pane, const std::vector<std::pair<int, std::string>>& expected) {
+    std::vector<std::string> rows = pane.rows();
+    for (const auto& [row, text] : expected)
+        if (static_cast<int>(rows.size()) < row || rows[static_cast<std::size_t>(row - 1)] != text) return false;
+    return true;
+}
+
+// An interactive sh in a pane, where the probe runs as a job of its own: only there does a
+// SIGTSTP stop it (the kernel drops it for a process group without job control above it).
+class JobControlShell {
+public:
+    JobControlShell() : pane_("PS1='$ ' exec sh -i") {}
+
+    TmuxSession& pane() { return pane_; }
+    const TempDirectory& dir() const { return dir_; }
+
+    // Waits for the prompt on the cursor's row, then types the command line and Enter.
+    bool run(const std::string& commandLine) {
+        if (!waitPrompt()) return false;
+        pane_.sendKeys(commandLine);
+        pane_.sendKey("Enter");
+        return true;
+    }
+
+    bool waitPrompt() {
+        return pane_.waitFor(
+            [&] {
+                PaneStatus status = pane_.status();
+                std::vector<std::string> rows = pane_.rows();
+                return status.cursorColumn == 3 && static_cast<int>(rows.size()) >= status.cursorRow &&
+                       rows[static_cast<std::size_t>(status.cursorRow - 1)] == "$";
+            },
+            kProbeTimeout, "the shell's prompt");
+    }
+
+    // Waits until the file holds a whole line (the shell creates it before writing).
+    bool waitFile(const std::string& name) {
+        return pane_.waitFor(
+            [&] {
+                std::optional<std::string> text = dir_.read(name);
+                return text && !text->empty() && text->back() == '\n';
+            },
+            kProbeTimeout, "a line in the file " + name);
+    }
+
+private:
+    TempDirectory dir_;
+    TmuxSession pane_;
+};
+
+TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
+    JobControlShell shell;
+    TmuxSession& pane = shell.pane();
+    ASSERT_TRUE(shell.run("stty -g > " + ShellQuote(shell.dir().file("before"))));
+    ASSERT_TRUE(shell.waitFile("before"));
+    const std::string original = shell.dir().read("before").value_or("?");
+    ASSERT_TRUE(shell.run(ShellQuote(kProbeBinary)));
+    ASSERT_TRUE(pane.waitForText(kProbeReady, kProbeTimeout));
+    pane.sendKeys("x");
+    ASSERT_TRUE(pane.waitFor([&] { return pane.rows().size() >= 25 && pane.rows()[24] == "Key: 120"; },
+                             kProbeTimeout, "the key's codes on row 25"));
+    const pid_t pid = ChildNamed(pane.status().pid, "console-probe");
+    ASSERT_NE(pid, 0);
+    const std::string tty = pane.status().tty;
+    ASSERT_NE(SttyOf(tty), original) << "the probe should hold the terminal in raw mode";
+
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    // Stopped: the terminal is as the shell had it, with the cursor shown for the shell.
+    EXPECT_EQ(SttyOf(tty), original);
+    ASSERT_TRUE(shell.waitPrompt());
+    EXPECT_TRUE(pane.status().cursorVisible) << pane.describe();
+    // Meanwhile something else clears the screen.
+    ASSERT_TRUE(shell.run("clear; echo other program"));
+    ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
+
+    ASSERT_TRUE(shell.run("fg"));
+    // The whole screen comes back and the cursor hides again.
+    ASSERT_TRUE(pane.waitFor(
+        [&] {
+            return RowsAre(pane, {{1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}}) &&
+                   !pane.status().cursorVisible;
+        },
+        kProbeTimeout, "the probe to draw its screen again"));
+    EXPECT_EQ(pane.text().find("other program"), std::string::npos) << pane.describe();
+    // Raw mode again: a key counts at once, without Enter and without echo.
+    EXPECT_NE(SttyOf(tty), original);
+    pane.sendKeys("y");
+    ASSERT_TRUE(pane.waitFor([&] { return pane.rows().size() >= 25 && pane.rows()[24] == "Key: 121"; },
+                             kProbeTimeout, "the next key's codes on row 25"));
+
+    pane.sendKeys("q");
+    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 0; }, kProbeTimeout, "the probe to end"));
+    EXPECT_EQ(SttyOf(tty), original);
+}
+
+TEST(TerminalJobControl, ContinueAfterAnUncatchableStopRedraws) {
+    // SIGSTOP cannot be caught: the terminal stays raw while stopped, and only the continue is
+    // seen. Whatever happened to the screen meanwhile is drawn over in full.
+    ProbeInShell probe;
+    TmuxSession& pane = probe.pane();
+    ASSERT_TRUE(probe.waitReady());
+    pane.sendKeys("x");
+    ASSERT_TRUE(probe.waitRow25("Key: 120"));
+    const pid_t pid = probe.probePid();
+    ASSERT_NE(pid, 0);
+    const std::string tty = pane.status().tty;
+
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    WriteToTerminal(tty, "\x1b[H\x1b[2Jother program");
+    ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
+
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(pane.waitFor(
+        [&] { return RowsAre(pane, {{1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}}); },
+        kProbeTimeout, "the probe to draw its screen again"));
+    EXPECT_EQ(pane.text().find("other program"), std::string::npos) << pane.describe();
+    pane.sendKeys("y");
+    ASSERT_TRUE(probe.waitRow25("Key: 121"));
+    pane.sendKeys("q");
+    ASSERT_TRUE(probe.waitShellDone());
+    EXPECT_EQ(probe.status(), 0);
+    EXPECT_EQ(probe.after(), probe.before());
+}
+
+TEST(TerminalJobControl, SuspendWithoutJobControlCarriesOnAndRedraws) {
+    // Under a shell without job control the kernel drops the stop, so the probe must take the
+    // terminal straight back instead of being left in cooked mode.
+    ProbeInShell probe;
+    TmuxSession& pane = probe.pane();
+    ASSERT_TRUE(probe.waitReady());
+    pane.sendKeys("x");
+    ASSERT_TRUE(probe.waitRow25("Key: 120"));
+    const pid_t pid = probe.probePid();
+    ASSERT_NE(pid, 0);
+    const std::string tty = pane.status().tty;
+    WriteToTerminal(tty, "\x1b[H\x1b[2Jother program");
+    ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
+
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(pane.waitFor(
+        [&] { return RowsAre(pane, {{1, "console-probe"}, {25, "Key: 120"}}) && !pane.status().cursorVisible; },
+        kProbeTimeout, "the probe to draw its screen again"));
+    EXPECT_NE(SttyOf(tty), probe.before().value_or("?"));
+    pane.sendKeys("y");
+    ASSERT_TRUE(probe.waitRow25("Key: 121"));
+    pane.sendKeys("q");
+    ASSERT_TRUE(probe.waitShellDone());
+    EXPECT_EQ(probe.after(), probe.before());
+}
+
+TEST(TerminalResize, RedrawsAtEachNewSize) {
+    ProbeInShell probe;
+    TmuxSession& pane = probe.pane();
+    ASSERT_TRUE(probe.waitReady());
+    pane.sendKeys("x");
+    ASSERT_TRUE(probe.waitRow25("Key: 120"));
+
+    // Smaller than the screen: the terminal says so on its last row.
+    pane.resize(60, 20);
+    ASSERT_TRUE(pane.waitForText(kEnlargeNotice, kProbeTimeout));
+    // Large enough again: the whole screen is back, row 25 included, and nothing of the notice.
+    pane.resize(100, 30);
+    ASSERT_TRUE(pane.waitFor(
+        [&] { return RowsAre(pane, {{1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}}); },
+        kProbeTimeout, "the screen drawn again at 100 x 30"));
+    EXPECT_EQ(pane.text().find(kEnlargeNotice), std::string::npos) << pane.describe();
+    // Still taking keys at the new size.
+    pane.sendKeys("z");
+    ASSERT_TRUE(probe.waitRow25("Key: 122"));
+    pane.sendKeys("q");
+    ASSERT_TRUE(probe.waitShellDone());
+    EXPECT_EQ(probe.after(), probe.before());
+}
+
+}  // namespace
+}  // namespace sneer::testing
