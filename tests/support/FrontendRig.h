@@ -18,17 +18,21 @@
 
 namespace sneer::testing {
 
-// Returns the same fraction every time and records the seed it was given.
+// Returns a fixed cycle of fractions and records the seed it was given. The cycle varies both
+// coordinates of an enemy start, so the placement always finds a cell that is not a wall.
 class FixedRandom final : public Random {
 public:
-    double RandomFraction() override { return fraction; }
-    void Seed(std::uint64_t value) override {
-        seed = value;
-        ++seedCalls;
+    double RandomFraction() override {
+        const double fraction = fractions[next_ % fractions.size()];
+        ++next_;
+        return fraction;
     }
-    double fraction = 0.5;
+    void Seed(std::uint64_t value) override { seed = value; }
+    std::vector<double> fractions = {0.0, 0.2, 0.4, 0.6, 0.8};
     std::uint64_t seed = 0;
-    int seedCalls = 0;
+
+private:
+    std::size_t next_ = 0;
 };
 
 // Forwards to a ScriptedTerminal and keeps, for every chunk of input it hands over, the frame
