@@ -1,0 +1,108 @@
+// `make bench`: runs every benchmark against the game binary named on the command line and
+// prints one table. The same program also serves as the reference and helper processes the
+// benchmarks start (--spin, --echo, --title, --tones, --headless).
+// Usage: mean-sneer-bench GAME [--only NAME...]
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "bench/Benchmarks.h"
+
+namespace sneer::bench {
+
+int RunSpinner(double seconds) {
+    // The wait of a game that counts and polls: no deadline, no sleep, the next poll at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    volatile long polls = 0;
+    char byte;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0 && read(STDIN_FILENO, &byte, 1) <= 0) break;
+        polls = polls + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// Echoes every byte back as soon as it comes, in raw mode: the pty's own round trip.
+int RunEcho() {
+    termios raw{};
+    tcgetattr(STDIN_FILENO, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    std::fputs("ready", stdout);
+    std::fflush(stdout);
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) == 1) {
+        if (write(STDOUT_FILENO, &byte, 1) != 1) break;
+    }
+    return 0;
+}
+
+// Prints the title's words at once, then waits for a key: a program that does nothing else.
+int RunTitle() {
+    std::fputs("MEAN SNEER\r\n", stdout);
+    std::fflush(stdout);
+    char byte;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 5000) > 0 && read(STDIN_FILENO, &byte, 1) < 0) return 1;
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace sneer::bench
+
+int main(int argc, char** argv) {
+    using namespace sneer::bench;
+    if (argc >= 2) {
+        const std::string mode = argv[1];
+        if (mode == "--spin") return RunSpinner(argc > 2 ? std::atof(argv[2]) : 10);
+        if (mode == "--echo") return RunEcho();
+        if (mode == "--title") return RunTitle();
+        if (mode == "--tones") return RunTones(argc > 2 ? argv[2] : "");
+        if (mode == "--headless") return RunHeadless(argc > 2 ? std::atol(argv[2]) : 10'000'000);
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s GAME [--only idle|bytes|latency|startup|tones|headless ...]\n", argv[0]);
+        return 2;
+    }
+    BenchSetup setup{std::filesystem::absolute(argv[1]).string(), std::filesystem::read_symlink("/proc/self/exe").string()};
+    std::set<std::string> only;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--only") != 0) only.insert(argv[i]);
+
+    struct Benchmark {
+        const char* name;
+        void (*run)(const BenchSetup&, std::vector<Row>&);
+    };
+    const Benchmark benchmarks[] = {
+        {"startup", StartUp}, {"idle", IdleCpu},   {"bytes", TerminalBytes},
+        {"latency", KeyLatency}, {"tones", ToneTiming}, {"headless", HeadlessSpeed},
+    };
+    std::vector<Row> rows;
+    bool failed = false;
+    for (const Benchmark& benchmark : benchmarks) {
+        if (!only.empty() && only.count(benchmark.name) == 0) continue;
+        std::fprintf(stderr, "running: %s\n", benchmark.name);
+        try {
+            benchmark.run(setup, rows);
+        } catch (const std::exception& error) {
+            rows.push_back({benchmark.name, std::string("failed: ") + error.what(), "", "", "MISSED"});
+        }
+    }
+    std::printf("\nMean Sneer benchmarks (%ld cores)\n\n", sysconf(_SC_NPROCESSORS_ONLN));
+    PrintTable(rows);
+    for (const Row& row : rows) failed |= row.verdict == "MISSED";
+    return failed ? 1 : 0;
+}

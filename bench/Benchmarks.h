@@ -1,0 +1,39 @@
+// The benchmarks behind `make bench`, each adding its rows to the one table. The pty ones run
+// the real binary; the others run the game's libraries in a process of their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/Table.h"
+
+namespace sneer::bench {
+
+struct BenchSetup {
+    std::string binary;  // the game
+    std::string self;    // this program, for the reference processes it starts
+};
+
+// CPU over 10 s on the title, standing still in a game, and on the game-over wait, against a
+// process that waits by spinning.
+void IdleCpu(const BenchSetup& setup, std::vector<Row>& rows);
+// Bytes of an unchanged turn, a move turn and the first frames, against a full redraw.
+void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows);
+// From a key written into the pty to the first byte of the redrawn board.
+void KeyLatency(const BenchSetup& setup, std::vector<Row>& rows);
+// Exec to the first title frame, and peak RSS, with each sound driver.
+void StartUp(const BenchSetup& setup, std::vector<Row>& rows);
+// The death tones through SDL's disk driver: lengths, gaps and PlayTone's return times.
+void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
+// Turns per second of the headless core, in a child process; RSS and stack depth over the run.
+void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows);
+
+// The processes the benchmarks start from this program.
+// Waits on the pty by polling it without a timeout, as a busy count would, for seconds.
+int RunSpinner(double seconds);
+// Plays turns headless and prints its figures as lines "name value".
+int RunHeadless(long turns);
+// Sounds the ten death tones through SdlToneOutput and prints the return times.
+int RunTones(const std::string& sampleFile);
+
+}  // namespace sneer::bench
