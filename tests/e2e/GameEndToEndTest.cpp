@@ -5,6 +5,8 @@
 // pane columns 2c - 1 and 2c.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,13 +61,24 @@ std::string Cells(const StyledScreen& screen, int row, int column, int count, in
 // as hidden, whatever the program left.
 class Game {
 public:
-    Game()
+    // redirections: "out" and "err" stand for files in the game's own directory.
+    explicit Game(std::string redirections = "")
         : session_("stty -g > " + ShellQuote(dir_.file("before")) + "; " + ShellQuote(MEAN_SNEER_BINARY) +
-                       "; status=$?; stty -g > " + ShellQuote(dir_.file("after")) + "; echo $status > " +
-                       ShellQuote(dir_.file("status")) + "; exec sleep 600",
+                       Redirect(redirections) + "; status=$?; stty -g > " + ShellQuote(dir_.file("after")) +
+                       "; echo $status > " + ShellQuote(dir_.file("status")) + "; exec sleep 600",
                    Options()) {}
 
     TmuxSession& pane() { return session_; }
+    const TempDirectory& dir() const { return dir_; }
+
+    // The game's process: the one child of the shell in the pane, 0 when it has none.
+    int gamePid() {
+        const int shell = session_.status().pid;
+        std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+        int pid = 0;
+        children >> pid;
+        return pid;
+    }
 
     std::string row(int number) {
         std::vector<std::string> rows = session_.rows();
@@ -91,6 +104,13 @@ public:
     }
 
 private:
+    std::string Redirect(std::string text) const {
+        for (const char* name : {"out", "err"}) {
+            const std::size_t at = text.find(std::string(" ") + name);
+            if (at != std::string::npos) text.replace(at + 1, 3, ShellQuote(dir_.file(name)));
+        }
+        return text;
+    }
     static TmuxOptions Options() {
         TmuxOptions options;
         options.columns = 80;
@@ -368,6 +388,45 @@ TEST(GameEndToEnd, RedoFromStartAsksAgainAndTheNextAnswerCounts) {
     game.pane().sendKey("Enter");
     // Monochrome: the score line in 80 columns, one terminal column per cell.
     ASSERT_TRUE(game.waitForRow(24, "Score: 0"));
+}
+
+struct NoTerminalCase {
+    const char* name;
+    std::string redirections;
+};
+
+TEST(GameEndToEnd, WithoutATerminalItSaysSoAndFails) {
+    const NoTerminalCase cases[] = {
+        {"input not a terminal", " < /dev/null > out 2> err"},
+        {"output not a terminal", " > out 2> err"},
+    };
+    for (const NoTerminalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(c.redirections);
+        game.expectExitWithTerminalRestored(1);
+        EXPECT_EQ(game.dir().read("err"), "mean-sneer: needs a terminal on standard input and output\n");
+        EXPECT_EQ(game.dir().read("out"), "");
+    }
+}
+
+struct SignalCase {
+    const char* name;
+    int signalNumber;
+};
+
+// A signal from outside ends the game as the signal would, after the terminal is given back.
+TEST(GameEndToEnd, TerminatingSignalsGiveTheTerminalBack) {
+    const SignalCase cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        ASSERT_TRUE(WaitForTitle(game));
+        const int pid = game.gamePid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, c.signalNumber), 0);
+        game.expectExitWithTerminalRestored(128 + c.signalNumber);
+        EXPECT_TRUE(game.pane().status().cursorVisible);
+    }
 }
 
 }  // namespace
