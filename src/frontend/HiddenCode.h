@@ -1,5 +1,6 @@
 // The hidden developer mode's code: the code word made at start-up from its stored form, and the
 // entry of its remaining characters and the start level on the title screen.
+// No coordinates: key texts only; the entry writes nothing on the screen.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,5 @@
 // The editing model of the answer line: which key texts edit it and how.
+// Coordinates: line positions, 0 before the first character.
 #include "frontend/LineEditor.h"
 
 namespace sneer {

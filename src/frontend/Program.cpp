@@ -1,5 +1,6 @@
 // The whole program: the real clock, terminal and sound, one GameState and one console, the step
 // loop from start-up to quitting, and the terminal given back on every way out.
+// No coordinates: nothing is drawn here.
 #include "frontend/Program.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Program start-up.
+// Program start-up. No coordinates: nothing is drawn here.
 #include "frontend/StartProgram.h"
 
 #include <cstdint>

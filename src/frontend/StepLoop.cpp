@@ -1,4 +1,4 @@
-// The game's control loop.
+// The game's control loop. No coordinates: steps only.
 #include "frontend/StepLoop.h"
 
 #include "frontend/StartProgram.h"
