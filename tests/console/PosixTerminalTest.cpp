@@ -1,0 +1,422 @@
+// The real terminal on a pseudo-terminal standing in for standard input and output: raw mode and
+// its exact undoing, the diverted stderr, reads bounded by room and deadline, the end of input,
+// the signals acted on after a wait, unread keys dropped at the end, and terminfo's key strings.
+// While the pseudo-terminal is standard output, gtest's own output would land on it, so each
+// test gathers what it saw first and checks it once the real streams are back.
+// Coordinates: screen rows and columns of the console.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/Clock.h"
+#include "console/PosixTerminal.h"
+#include "console/Renderer.h"
+
+namespace sneer::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool SameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The file fd refers to, as (device, inode).
+std::pair<dev_t, ino_t> FileOf(int fd) {
+    struct stat st {};
+    fstat(fd, &st);
+    return {st.st_dev, st.st_ino};
+}
+
+class OnPseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        char name[128];
+        ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
+        slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(slave_, 0);
+        resizeTo(25, 80);
+        ASSERT_EQ(tcgetattr(slave_, &original_), 0);
+        const char* term = std::getenv("TERM");
+        if (term != nullptr) savedTerm_ = term;
+        setenv("TERM", "screen", 1);
+    }
+
+    void TearDown() override {
+        if (savedTerm_)
+            setenv("TERM", savedTerm_->c_str(), 1);
+        else
+            unsetenv("TERM");
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+
+    // Runs body with the pseudo-terminal as standard input and output, then puts the real ones
+    // back. Checks belong after it; body only records.
+    void onTerminal(const std::function<void()>& body) {
+        std::fflush(stdout);
+        const int savedIn = dup(STDIN_FILENO);
+        const int savedOut = dup(STDOUT_FILENO);
+        dup2(slave_, STDIN_FILENO);
+        dup2(slave_, STDOUT_FILENO);
+        std::string failure;
+        try {
+            body();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        std::fflush(stdout);
+        dup2(savedIn, STDIN_FILENO);
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedIn);
+        close(savedOut);
+        EXPECT_EQ(failure, "") << "the body threw";
+    }
+
+    void resizeTo(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    // Bytes as if typed on the keyboard. The pseudo-terminal hands them over a moment later,
+    // so this waits (polling, with a deadline) until the program's side can read them all.
+    void type(const std::string& bytes) {
+        int alreadyWaiting = 0;
+        ioctl(slave_, FIONREAD, &alreadyWaiting);
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        int waiting = 0;
+        while (ioctl(slave_, FIONREAD, &waiting) == 0 && waiting < alreadyWaiting + static_cast<int>(bytes.size()) &&
+               std::chrono::steady_clock::now() < deadline)
+            usleep(1000);
+    }
+
+    // What the program has written, read until marker has come (or a deadline has passed): the
+    // pseudo-terminal passes output on a moment after it was written.
+    std::string outputUntil(std::string_view marker) {
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (text.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0 || (p.revents & POLLIN) == 0) continue;
+            char buffer[8192];
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    // What the program has written and the pseudo-terminal has passed on so far, without waiting.
+    std::string output() {
+        std::string text;
+        pollfd p{master_, POLLIN, 0};
+        char buffer[8192];
+        while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    termios current() {
+        termios now{};
+        tcgetattr(slave_, &now);
+        return now;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    termios original_{};
+    std::optional<std::string> savedTerm_;
+    SteadyClock clock_;
+};
+
+Screen ScreenWith(const std::string& text) {
+    Screen screen;
+    for (std::size_t i = 0; i < text.size(); ++i) screen.at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(text[i]);
+    return screen;
+}
+
+TEST_F(OnPseudoTerminal, RawModeWhileInUseAndTheExactSettingsAfterRestore) {
+    termios raw{};
+    termios afterRestore{};
+    std::string startOutput, restoreOutput, secondRestoreOutput;
+    std::pair<dev_t, ino_t> stderrWhileInUse{}, stderrAfter{};
+    const std::pair<dev_t, ino_t> stderrBefore = FileOf(STDERR_FILENO);
+    const std::pair<dev_t, ino_t> devNull = [] {
+        int fd = open("/dev/null", O_WRONLY);
+        auto file = FileOf(fd);
+        close(fd);
+        return file;
+    }();
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        raw = current();
+        startOutput = outputUntil("\x1b[?25l");
+        stderrWhileInUse = FileOf(STDERR_FILENO);
+        terminal.restore();
+        afterRestore = current();
+        restoreOutput = outputUntil("\x1b[?25h");
+        stderrAfter = FileOf(STDERR_FILENO);
+        terminal.restore();
+        secondRestoreOutput = output();
+    });
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+    EXPECT_NE(startOutput.find("\x1b[?25l"), std::string::npos) << "cursor hidden at start";
+    EXPECT_EQ(startOutput.find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
+    EXPECT_EQ(stderrWhileInUse, devNull) << "library diagnostics must not reach the screen";
+
+    EXPECT_TRUE(SameSettings(afterRestore, original_));
+    EXPECT_NE(restoreOutput.find("\x1b[?25h"), std::string::npos) << "cursor shown again";
+    EXPECT_EQ(stderrAfter, stderrBefore) << "stderr back for messages after the end";
+    EXPECT_EQ(secondRestoreOutput, "") << "a second restore does nothing";
+}
+
+TEST_F(OnPseudoTerminal, DestructorGivesTheTerminalBack) {
+    termios after{};
+    onTerminal([&] {
+        { PosixTerminal terminal(clock_); }
+        after = current();
+    });
+    EXPECT_TRUE(SameSettings(after, original_));
+}
+
+TEST_F(OnPseudoTerminal, FinishLeavesTheLastScreenAndGivesTheTerminalBack) {
+    std::string finishOutput;
+    termios after{};
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        terminal.present(ScreenWith("first"), true);
+        outputUntil("first");
+        Screen last = ScreenWith("other");
+        last.cursorRow = 3;
+        last.cursorColumn = 7;
+        terminal.finish(last);
+        after = current();
+        finishOutput = outputUntil("\x1b[?25h");
+    });
+    EXPECT_NE(finishOutput.find("other"), std::string::npos) << "the last frame is drawn";
+    EXPECT_NE(finishOutput.find("\x1b[3;7H"), std::string::npos) << "cursor at the console's cursor";
+    EXPECT_NE(finishOutput.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+    EXPECT_EQ(finishOutput.find("\x1b[2J"), std::string::npos) << "the screen is not cleared";
+    EXPECT_TRUE(SameSettings(after, original_));
+}
+
+struct ReadCase {
+    const char* name;
+    std::string typed;
+    std::size_t maxBytes;
+    std::vector<std::string> reads;  // what each successive call returns
+};
+
+TEST_F(OnPseudoTerminal, ReadsWhatWasTypedWithinTheRoomGiven) {
+    const ReadCase cases[] = {
+        {"all at once", "abc", 16, {"abc", ""}},
+        {"no more than the room", "abcdef", 4, {"abcd", "ef", ""}},
+        {"one byte of room", "xy", 1, {"x", "y", ""}},
+        {"no room: only waits, the bytes stay for later", "abc", 0, {"", ""}},
+        {"bytes that are not text", std::string("\0\xff\x1b[A", 5), 16, {std::string("\0\xff\x1b[A", 5)}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> got;
+        std::string later;
+        onTerminal([&] {
+            PosixTerminal terminal(clock_);
+            type(c.typed);
+            for (std::size_t i = 0; i < c.reads.size(); ++i) {
+                std::string bytes;
+                // The deadline has passed already: whatever is waiting comes back, nothing is awaited.
+                terminal.readInput(clock_.now() - 1ms, c.maxBytes, bytes);
+                got.push_back(bytes);
+            }
+            std::string rest;
+            terminal.readInput(clock_.now(), 64, rest);
+            later = rest;
+        });
+        EXPECT_EQ(got, c.reads);
+        if (c.maxBytes == 0) {
+            EXPECT_EQ(later, c.typed) << "bytes not read stay queued in the terminal";
+        }
+    }
+}
+
+TEST_F(OnPseudoTerminal, AWaitWithARoomEndsAtTheFirstByte) {
+    std::string bytes;
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        type("k");
+        // A deadline far off: the byte, not the deadline, ends the wait.
+        terminal.readInput(clock_.now() + 60s, 8, bytes);
+    });
+    EXPECT_EQ(bytes, "k");
+}
+
+TEST_F(OnPseudoTerminal, EndOfInputEndsTheWait) {
+    std::optional<int> closedWith;
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        close(master_);
+        master_ = -1;
+        try {
+            std::string bytes;
+            terminal.readInput(clock_.now() + 60s, 8, bytes);
+        } catch (const ConsoleClosed& closed) {
+            closedWith = closed.signal;
+        }
+    });
+    EXPECT_EQ(closedWith, 0);
+}
+
+TEST_F(OnPseudoTerminal, EndingSignalsEndTheWait) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        std::optional<int> closedWith;
+        termios after{};
+        onTerminal([&] {
+            {
+                PosixTerminal terminal(clock_);
+                // Blocked until the wait: noted there, acted on after it.
+                raise(signalNumber);
+                try {
+                    std::string bytes;
+                    terminal.readInput(clock_.now() + 60s, 8, bytes);
+                } catch (const ConsoleClosed& closed) {
+                    closedWith = closed.signal;
+                }
+            }
+            after = current();
+        });
+        EXPECT_EQ(closedWith, signalNumber);
+        EXPECT_TRUE(SameSettings(after, original_));
+    }
+}
+
+TEST_F(OnPseudoTerminal, ResizeRedrawsTheLastScreenAtTheNewSize) {
+    std::string afterShrink, afterGrow;
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        terminal.present(ScreenWith("hello"), true);
+        outputUntil("hello");
+        resizeTo(20, 60);
+        raise(SIGWINCH);
+        std::string bytes;
+        terminal.readInput(clock_.now() + 1ms, 8, bytes);
+        afterShrink = outputUntil(kEnlargeNotice);
+        resizeTo(25, 80);
+        raise(SIGWINCH);
+        terminal.readInput(clock_.now() + 1ms, 8, bytes);
+        afterGrow = outputUntil("hello");
+    });
+    EXPECT_NE(afterShrink.find(kEnlargeNotice), std::string::npos) << "too small: the notice";
+    EXPECT_NE(afterGrow.find("hello"), std::string::npos) << "large enough: the screen in full again";
+}
+
+TEST_F(OnPseudoTerminal, KeysNotReadAreDroppedAtTheEnd) {
+    int waitingAfter = -1;
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        type("typed ahead");
+        terminal.restore();
+        ioctl(STDIN_FILENO, FIONREAD, &waitingAfter);
+    });
+    // Otherwise the shell would run them as a command.
+    EXPECT_EQ(waitingAfter, 0);
+}
+
+TEST_F(OnPseudoTerminal, TerminfoNamesTheKeysOfTheTerminal) {
+    struct KeysCase {
+        const char* term;
+        std::string bytes;
+        std::string keyText;
+    };
+    const KeysCase cases[] = {
+        {"screen", "\x1bOA", std::string("\0H", 2)},           {"screen", "\x1bOP", std::string("\0;", 2)},
+        {"screen", "\x1b[24~", std::string("\0\x86", 2)},      {"screen", "\x1b[1~", std::string("\0G", 2)},
+        {"xterm-256color", "\x1bOH", std::string("\0G", 2)},   {"xterm-256color", "\x1b[3~", std::string("\0S", 2)},
+        {"xterm-256color", "\x1b[23~", std::string("\0\x85", 2)}, {"linux", "\x1b[[A", std::string("\0;", 2)},
+    };
+    for (const KeysCase& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + c.bytes.substr(1));
+        setenv("TERM", c.term, 1);
+        std::vector<std::pair<std::string, std::string>> keys;
+        onTerminal([&] {
+            PosixTerminal terminal(clock_);
+            keys = terminal.terminfoKeys();
+        });
+        bool found = false;
+        for (const auto& [bytes, keyText] : keys)
+            if (bytes == c.bytes) found = keyText == c.keyText;
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(OnPseudoTerminal, AnUnknownTerminalStillWorksQuietly) {
+    setenv("TERM", "no-such-terminal-anywhere", 1);
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string shown;
+    termios after{};
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        keys = terminal.terminfoKeys();
+        terminal.present(ScreenWith("still drawn"), true);
+        terminal.restore();
+        after = current();
+        shown = outputUntil("still drawn");
+    });
+    EXPECT_TRUE(keys.empty());
+    EXPECT_NE(shown.find("still drawn"), std::string::npos);
+    EXPECT_TRUE(SameSettings(after, original_));
+}
+
+TEST_F(OnPseudoTerminal, StandardStreamsMustBothBeTerminals) {
+    struct StreamsCase {
+        const char* name;
+        bool inIsTerminal;
+        bool outIsTerminal;
+        bool expected;
+    };
+    const StreamsCase cases[] = {{"both", true, true, true},
+                                 {"input only", true, false, false},
+                                 {"output only", false, true, false},
+                                 {"neither", false, false, false}};
+    for (const StreamsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answer = !c.expected;
+        int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+        onTerminal([&] {
+            if (!c.inIsTerminal) dup2(devNull, STDIN_FILENO);
+            if (!c.outIsTerminal) dup2(devNull, STDOUT_FILENO);
+            answer = StandardStreamsAreTerminals();
+        });
+        close(devNull);
+        EXPECT_EQ(answer, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace sneer::testing
