@@ -175,6 +175,8 @@ TEST(ReadLine, LineEndingAtTheRightEdge) {
         {"one more character wraps", Join({Repeat("x", 79), {kEnter}}), "? " + x78 + "\nx\n\nbottom row", 24, 1},
         {"a full row shortened again", Join({Repeat("x", 79), {kBackspace, kEnter}}),
          "\n? " + x78 + "\n\nbottom row", 24, 1},
+        {"Enter at the start of a wrapped line leaves the whole line above",
+         Join({Repeat("x", 79), {kHome, kEnter}}), "? " + x78 + "\nx\n\nbottom row", 24, 1},
         {"Ctrl+C after a full row", Join({Repeat("x", 78), {kCtrlC}}), "\n? " + x78 + "\n*Break*\nbottom row", 24,
          8},
     };
