@@ -310,6 +310,9 @@ TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
     args.push_back(command);
     tmux(std::move(args));
     alive_ = true;
+    std::string path = tmux({"display-message", "-p", "#{socket_path}"});
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    socketPath_ = path;
 }
 
 TmuxSession::~TmuxSession() {
@@ -318,6 +321,8 @@ TmuxSession::~TmuxSession() {
         Run({"tmux", "-L", socket_, "kill-server"});
     } catch (...) {
     }
+    // The server leaves its socket file behind; one per test would pile up.
+    if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) {

@@ -127,6 +127,7 @@ public:
 
 private:
     std::string socket_;
+    std::string socketPath_;  // the server's socket file, removed at the end
     TmuxOptions options_;
     bool alive_ = false;
 };
