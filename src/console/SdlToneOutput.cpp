@@ -123,7 +123,8 @@ void SdlToneOutput::Shared::Run() {
 void SdlToneOutput::Shared::ServeRun(std::unique_lock<std::mutex>& lock) {
     while (!quit && !closeNow) {
         if (idle && tones.empty()) {
-            const bool resumed = wake.wait_for(lock, kDrainMargin, [&] { return quit || closeNow || !tones.empty(); });
+            const bool resumed =
+                wake.wait_for(lock, kDrainMargin, [&] { return quit || closeNow || !tones.empty(); });
             if (!resumed) return;
         } else {
             wake.wait(lock, [&] { return quit || closeNow || (idle && tones.empty()); });
@@ -157,7 +158,8 @@ bool SdlToneOutput::Shared::Render(std::int16_t* out, int count) {
     int i = 0;
     while (i < count && !tones.empty()) {
         Tone& tone = tones.front();
-        while (i < count && tone.rendered < tone.samples) out[i++] = SquareSample(tone.toneHz, tone.rendered++);
+        while (i < count && tone.rendered < tone.samples)
+            out[i++] = SquareSample(tone.toneHz, tone.rendered++);
         if (tone.rendered == tone.samples) {
             tones.pop_front();
             drained = tones.empty();

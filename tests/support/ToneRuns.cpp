@@ -148,7 +148,7 @@ std::string Describe(const ToneRuns& runs) {
     std::string text;
     char line[160];
     for (const ToneRun& run : runs.runs) {
-        std::snprintf(line, sizeof line, "after %ld silent: %.2f Hz for %ld samples (half-periods %ld..%ld)\n",
+        std::snprintf(line, sizeof line, "after %ld silent: %.2f Hz, %ld samples (half-periods %ld..%ld)\n",
                       run.gapBeforeSamples, run.toneHz, run.lengthSamples, run.halfPeriodMinSamples,
                       run.halfPeriodMaxSamples);
         text += line;
