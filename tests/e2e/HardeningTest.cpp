@@ -1,0 +1,453 @@
+// Bad input through the real binary in a tmux pane: a 100 KB paste into the colour answer,
+// 10 000 random keys and escape fragments during play, a storm of resizes, terminating and
+// stopping signals in the middle of play and of the question, and the end of input. Whatever
+// comes, the game keeps a sane screen and gives the terminal back exactly as it found it.
+// Coordinates: pane rows and columns counted from 1; a 40-column game screen takes two pane
+// columns per cell.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/ProbeRig.h"
+#include "tests/support/TmuxSession.h"
+
+namespace sneer::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 20s;
+// The hidden mode's code word and a start level: a game without enemies that stands still.
+const std::string kHiddenGame = "goldbug1\r";
+
+// The pane's text with the spaces taken out, so a 40-column screen reads like an 80-column one.
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ') out += ch;
+    return out;
+}
+
+// The game under a shell that saves the terminal settings before and after it and its exit
+// status, then keeps the pane alive (tmux reports a dead pane's cursor as hidden). As in the
+// probe's rig, the game's standard error is kept off the pane so the shell's report of a child
+// ended by a signal does not draw on it.
+class GameInShell {
+public:
+    explicit GameInShell(TmuxOptions options = Options())
+        : pane_("ulimit -c 0; exec 3>&2; stty -g > " + ShellQuote(dir_.file("before")) + "; sh -c " +
+                    ShellQuote("exec \"$0\" 2>&3 3>&-") + " " + ShellQuote(MEAN_SNEER_BINARY) +
+                    " 2>/dev/null; echo $? > " + ShellQuote(dir_.file("status")) + "; stty -g > " +
+                    ShellQuote(dir_.file("after")) + "; : > " + ShellQuote(dir_.file("done")) + "; exec sleep 3600",
+                options) {}
+
+    static TmuxOptions Options() {
+        TmuxOptions options;
+        options.terminal = "tmux-256color";
+        return options;
+    }
+
+    TmuxSession& pane() { return pane_; }
+
+    bool waitForTitle() {
+        return pane_.waitFor(
+            [&] {
+                std::string text = pane_.text();
+                return text.find("MEAN SNEER") != std::string::npos && text.find("Score:  0") != std::string::npos;
+            },
+            kWait, "the title screen");
+    }
+
+    // From the title screen into a game in the hidden mode, standing on (2, 2).
+    bool enterHiddenGame() {
+        pane_.sendKeys(kHiddenGame);
+        return waitForSqueezedRow(24, "22Score:0");
+    }
+
+    bool waitForSqueezedRow(int number, const std::string& text) {
+        return pane_.waitFor([&] { return squeezedRow(number) == text; }, kWait,
+                             "row " + std::to_string(number) + " to read [" + text + "] without its spaces");
+    }
+
+    std::string row(int number) {
+        std::vector<std::string> rows = pane_.rows();
+        return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
+    }
+    std::string squeezedRow(int number) { return Squeezed(row(number)); }
+
+    // The game's process id (the shell's child), or 0 once the wait fails.
+    pid_t gamePid() {
+        pid_t pid = 0;
+        pane_.waitFor([&] { return (pid = ChildNamed(pane_.status().pid, "mean-sneer")) != 0; }, kWait,
+                      "the game to run under the shell");
+        return pid;
+    }
+
+    // Waits until the game has ended and the shell has saved everything after it.
+    bool waitDone() {
+        return pane_.waitFor([&] { return dir_.read("done").has_value(); }, kWait,
+                             "the game to end and the shell to save the settings after it");
+    }
+    std::optional<std::string> before() const { return dir_.read("before"); }
+    std::optional<std::string> after() const { return dir_.read("after"); }
+    // The exit status as the shell saw it (128 + n for signal n).
+    std::optional<int> status() const {
+        std::optional<std::string> text = dir_.read("status");
+        if (!text || text->empty()) return std::nullopt;
+        return std::stoi(*text);
+    }
+
+    // After the game has ended: the terminal as found, the cursor shown, the normal screen.
+    void expectTerminalGivenBack(int expectedStatus) {
+        ASSERT_TRUE(waitDone());
+        EXPECT_EQ(status(), expectedStatus);
+        ASSERT_TRUE(before().has_value());
+        EXPECT_FALSE(before()->empty());
+        EXPECT_EQ(after(), before());
+        PaneStatus pane = pane_.status();
+        EXPECT_TRUE(pane.cursorVisible) << pane_.describe();
+        EXPECT_FALSE(pane.alternateScreen);
+    }
+
+    const TempDirectory& dir() const { return dir_; }
+
+private:
+    TempDirectory dir_;
+    TmuxSession pane_;
+};
+
+// The id of the session's one pane, for the tmux commands that want a target.
+std::string PaneId(TmuxSession& session) {
+    std::string id = session.tmux({"list-panes", "-a", "-F", "#{pane_id}"});
+    return id.substr(0, id.find('\n'));
+}
+
+TEST(Hardening, PasteOf100KilobytesIntoTheColourAnswerKeepsTheLine) {
+    GameInShell game;
+    ASSERT_TRUE(game.waitForTitle());
+    game.pane().sendKeys("c");
+    ASSERT_TRUE(game.waitForSqueezedRow(24, "?"));
+
+    // Digits and letters with no comma, quote or leading "n": one item, a colour answer.
+    const std::string pattern = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string paste;
+    while (paste.size() < 100 * 1024) paste += pattern;
+    paste.resize(100 * 1024);
+    {
+        std::ofstream(game.dir().file("paste"), std::ios::binary) << paste;
+    }
+    game.pane().tmux({"load-buffer", game.dir().file("paste")});
+    game.pane().tmux({"paste-buffer", "-t", PaneId(game.pane())});
+
+    // The line keeps its first 255 characters after "? ": they wrap over four rows, scrolling
+    // the question up, and every key beyond them was refused with a beep.
+    const std::string line = "? " + paste.substr(0, 255);
+    auto shows = [&](const std::string& shownLine) {
+        return game.row(21) == shownLine.substr(0, 80) && game.row(22) == shownLine.substr(80, 80) &&
+               game.row(23) == shownLine.substr(160, 80) && game.row(24) == shownLine.substr(240);
+    };
+    ASSERT_TRUE(game.pane().waitFor([&] { return shows(line); }, 60s, "the first 255 pasted characters"));
+    EXPECT_EQ(game.row(19), "Do you have a color monitor? (yes/no)");
+    EXPECT_EQ(game.row(20), "(default=yes)");
+
+    // Still responsive once the paste has been read: the last character can be changed, and
+    // the answer ends the question.
+    game.pane().sendKey("BSpace");
+    game.pane().sendKeys("!");
+    ASSERT_TRUE(game.pane().waitFor([&] { return shows(line.substr(0, 256) + "!"); }, kWait,
+                                    "the last character replaced"));
+    game.pane().sendKey("Enter");
+    game.pane().sendKey("Enter");
+    // A colour answer: the game opens in 40 columns, each cell two pane columns wide.
+    ASSERT_TRUE(game.waitForSqueezedRow(24, "Score:0"));
+    EXPECT_EQ(game.row(24).substr(0, 12), "S c o r e : ");
+    game.pane().sendKeys("q");
+    ASSERT_TRUE(game.waitForTitle());
+    game.pane().sendKeys("q");
+    game.expectTerminalGivenBack(0);
+}
+
+// A random key as a terminal sends it: digits, letters, whole escape sequences, fragments of
+// them and single bytes of any value. Never "q", which would leave play and then quit, nor
+// Ctrl+C, which ends the program from the colour answer that a random "c" on the title opens.
+std::string RandomKey(std::mt19937& engine) {
+    static const std::vector<std::string> sequences = {
+        "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~",
+        "\x1bOP", "\x1bOQ", "\x1b[15~", "\x1b[24~", "\x1b[1;5C", "\x1b[1;3A", "\x1bOA", "\x1b[200~", "\x1b[M !!",
+        "\x1b[<0;10;10M", "\x1b]0;title\x07", "\x1bP1$r\x1b\\", "\x1b\x1b[A", "\r", "\n", "\x7f", "\t"};
+    static const std::vector<std::string> fragments = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;", "\x1bO", "\x1b[2",
+                                                       "\x1b[99999999999999999999", "\x1b[;;;;;;;;;", "\xe2\x96",
+                                                       "\xc3", "\xff\xfe"};
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const int k = kind(engine);
+    if (k < 40) return std::string(1, "12346789"[byte(engine) % 8]);
+    if (k < 55) {
+        char ch;
+        do ch = static_cast<char>(32 + byte(engine) % 95);
+        while (ch == 'q');
+        return std::string(1, ch);
+    }
+    if (k < 75) return sequences[static_cast<std::size_t>(byte(engine)) % sequences.size()];
+    if (k < 90) return fragments[static_cast<std::size_t>(byte(engine)) % fragments.size()];
+    char ch;
+    do ch = static_cast<char>(byte(engine));
+    while (ch == 'q' || ch == 3);
+    return std::string(1, ch);
+}
+
+// One of the game's own screens: the title, a play screen in either width or the hidden mode,
+// game over, or the colour question with its answer line.
+bool SaneScreen(const std::string& squeezedText) {
+    for (const char* mark : {"MEANSNEER", "Score:", "GameOver", "Doyouhaveacolormonitor?", "Redofromstart"})
+        if (squeezedText.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+TEST(Hardening, TenThousandRandomKeysDuringPlayLeaveTheGameSane) {
+    GameInShell game;
+    ASSERT_TRUE(game.waitForTitle());
+    const pid_t pid = game.gamePid();
+    ASSERT_NE(pid, 0);
+    game.pane().sendKey("Enter");
+    ASSERT_TRUE(game.waitForSqueezedRow(24, "Score:0"));
+
+    std::mt19937 engine(5150);
+    std::string chunk;
+    int chunks = 0;
+    for (int key = 0; key < 10000; ++key) {
+        chunk += RandomKey(engine);
+        if (chunk.size() < 200 && key != 9999) continue;
+        game.pane().sendBytes(chunk);
+        chunk.clear();
+        if (++chunks % 10 == 0) {
+            ASSERT_NE(ProcessState(pid), 0) << "the game ended during the keys\n" << game.pane().describe();
+            ASSERT_FALSE(game.pane().status().dead);
+        }
+    }
+    // The game is still there and still draws its own screens while it works through the keys.
+    for (int look = 0; look < 5; ++look) {
+        std::this_thread::sleep_for(200ms);
+        ASSERT_NE(ProcessState(pid), 0) << game.pane().describe();
+        ASSERT_TRUE(game.pane().waitFor([&] { return SaneScreen(Squeezed(game.pane().text())); }, kWait,
+                                        "one of the game's own screens"));
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    game.expectTerminalGivenBack(128 + SIGTERM);
+}
+
+TEST(Hardening, AfterAStormOfResizesTheScreenRepaintsExactly) {
+    GameInShell game;
+    ASSERT_TRUE(game.waitForTitle());
+    ASSERT_TRUE(game.enterHiddenGame());
+    // Standing still without enemies nothing changes: this is what the screen must come back to.
+    std::this_thread::sleep_for(500ms);
+    const StyledScreen before = game.pane().styledScreen();
+    const std::vector<std::string> rowsBefore = game.pane().rows();
+
+    std::mt19937 engine(42);
+    std::uniform_int_distribution<int> columns(40, 120);
+    std::uniform_int_distribution<int> rows(15, 40);
+    for (int resize = 1; resize < 50; ++resize) game.pane().resize(columns(engine), rows(engine));
+    // Another program draws over the pane before the last resize, so only a full repaint by the
+    // game brings the screen back (tmux alone keeps a pane's cells across sizes).
+    {
+        const std::string tty = game.pane().status().tty;
+        int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(fd, 0) << tty;
+        const std::string noise = "\x1b[H\x1b[2Jother program";
+        ASSERT_EQ(write(fd, noise.data(), noise.size()), static_cast<ssize_t>(noise.size()));
+        close(fd);
+    }
+    ASSERT_TRUE(game.pane().waitForText("other program", kWait));
+    game.pane().resize(80, 25);
+
+    bool repainted = game.pane().waitFor(
+        [&] {
+            StyledScreen now = game.pane().styledScreen();
+            return now.rows == before.rows && now.columns == before.columns && now.cells == before.cells;
+        },
+        kWait, "the screen as it was before the resizes, cell by cell");
+    if (!repainted) {
+        std::string expected;
+        for (const std::string& row : rowsBefore) expected += "|" + row + "\n";
+        ADD_FAILURE() << "expected the screen:\n" << expected;
+    }
+    game.pane().sendKeys("q");
+    ASSERT_TRUE(game.waitForTitle());
+    game.pane().sendKeys("q");
+    game.expectTerminalGivenBack(0);
+}
+
+// Where a signal meets the game: standing in a game without enemies, or typing the colour answer.
+enum class Place { Play, Question };
+
+const char* NameOf(Place place) { return place == Place::Play ? "play" : "the question"; }
+
+// Brings a game at its title screen to the place; the keys that then take it out again and
+// back to the title screen.
+bool GoTo(GameInShell& game, Place place) {
+    if (place == Place::Play) return game.enterHiddenGame();
+    game.pane().sendKeys("c");
+    game.pane().sendKeys("ye");
+    return game.waitForSqueezedRow(24, "?ye");
+}
+
+TEST(Hardening, TerminatingSignalsInPlayAndInTheQuestionGiveTheTerminalBack) {
+    for (Place place : {Place::Play, Place::Question}) {
+        for (int signalNumber : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(strsignal(signalNumber)) + " in " + NameOf(place));
+            GameInShell game;
+            ASSERT_TRUE(game.waitForTitle());
+            const pid_t pid = game.gamePid();
+            ASSERT_NE(pid, 0);
+            ASSERT_TRUE(GoTo(game, place));
+            ASSERT_TRUE(game.before().has_value());
+            ASSERT_NE(SttyOf(game.pane().status().tty), *game.before()) << "the game holds the terminal in raw mode";
+            ASSERT_EQ(kill(pid, signalNumber), 0);
+            game.expectTerminalGivenBack(128 + signalNumber);
+        }
+    }
+}
+
+// An interactive sh in a pane, where the game runs as a job of its own: only there does a
+// SIGTSTP stop it (the kernel drops it for a process group without job control above it).
+class JobControlShell {
+public:
+    JobControlShell() : pane_("PS1='$ ' exec sh -i", GameInShell::Options()) {}
+
+    TmuxSession& pane() { return pane_; }
+    const TempDirectory& dir() const { return dir_; }
+
+    // Waits for the prompt on the cursor's row, then types the command line and Enter.
+    bool run(const std::string& commandLine) {
+        if (!waitPrompt()) return false;
+        pane_.sendKeys(commandLine);
+        pane_.sendKey("Enter");
+        return true;
+    }
+
+    bool waitPrompt() {
+        return pane_.waitFor(
+            [&] {
+                PaneStatus status = pane_.status();
+                std::vector<std::string> rows = pane_.rows();
+                // The prompt may be written over what the game left on that row.
+                return status.cursorColumn == 3 && static_cast<int>(rows.size()) >= status.cursorRow &&
+                       rows[static_cast<std::size_t>(status.cursorRow - 1)].rfind("$", 0) == 0;
+            },
+            kWait, "the shell's prompt");
+    }
+
+    // Waits until the file holds a whole line, and returns it.
+    std::string waitFile(const std::string& name) {
+        std::optional<std::string> text;
+        pane_.waitFor(
+            [&] {
+                text = dir_.read(name);
+                return text && !text->empty() && text->back() == '\n';
+            },
+            kWait, "a line in the file " + name);
+        return text.value_or("");
+    }
+
+private:
+    TempDirectory dir_;
+    TmuxSession pane_;
+};
+
+TEST(Hardening, StopAndContinueInPlayAndInTheQuestionGiveTheTerminalBackAndTakeItAgain) {
+    for (Place place : {Place::Play, Place::Question}) {
+        SCOPED_TRACE(NameOf(place));
+        JobControlShell shell;
+        TmuxSession& pane = shell.pane();
+        ASSERT_TRUE(shell.run("stty -g > " + ShellQuote(shell.dir().file("before"))));
+        const std::string original = shell.waitFile("before");
+        ASSERT_FALSE(original.empty());
+        // The game alone on its command line: the shell would run the rest of a list as soon as
+        // the game stopped.
+        ASSERT_TRUE(shell.run(ShellQuote(MEAN_SNEER_BINARY) + " 2>/dev/null"));
+        ASSERT_TRUE(pane.waitForText("Press <c> to choose video mode", kWait));
+        const pid_t pid = ChildNamed(pane.status().pid, "mean-sneer");
+        ASSERT_NE(pid, 0);
+        // The same steps as in the game under a plain shell.
+        if (place == Place::Play) {
+            pane.sendKeys(kHiddenGame);
+            ASSERT_TRUE(pane.waitFor([&] { return Squeezed(pane.rows().at(23)) == "22Score:0"; }, kWait,
+                                     "a game in the hidden mode"));
+        } else {
+            pane.sendKeys("c");
+            pane.sendKeys("ye");
+            ASSERT_TRUE(pane.waitFor([&] { return Squeezed(pane.rows().at(23)) == "?ye"; }, kWait,
+                                     "the answer line"));
+        }
+        const std::string tty = pane.status().tty;
+        const std::vector<std::string> shown = pane.rows();
+        ASSERT_NE(SttyOf(tty), original);
+
+        ASSERT_EQ(kill(pid, SIGTSTP), 0);
+        ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kWait, "the game to stop"));
+        // Stopped: the terminal is as the shell had it, with the cursor shown for the shell.
+        EXPECT_EQ(SttyOf(tty), original);
+        ASSERT_TRUE(shell.waitPrompt());
+        EXPECT_TRUE(pane.status().cursorVisible) << pane.describe();
+
+        ASSERT_TRUE(shell.run("fg"));
+        ASSERT_TRUE(pane.waitFor([&] { return pane.rows() == shown; }, kWait,
+                                 "the game to draw its screen again, as it was"));
+        EXPECT_NE(SttyOf(tty), original) << "raw mode again";
+        // It still takes keys: out of the question or the game, then quit.
+        pane.sendKey("Enter");
+        if (place == Place::Play) pane.sendKeys("q");
+        ASSERT_TRUE(pane.waitForText("Press <c> to choose video mode", kWait));
+        pane.sendKeys("q");
+        ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 0; }, kWait, "the game to end"));
+        // After fg, $? is the game's own exit status.
+        ASSERT_TRUE(shell.run("echo $? > " + ShellQuote(shell.dir().file("status"))));
+        EXPECT_EQ(shell.waitFile("status"), "0\n");
+        EXPECT_EQ(SttyOf(tty), original);
+    }
+}
+
+TEST(Hardening, EndOfInputEndsTheGamePromptly) {
+    // The pane goes away under the game, on the title screen and in play: its terminal is gone
+    // and it must end on its own. How long that takes is printed, for the record; speed is a
+    // matter for the benchmarks, so the test waits generously.
+    const char* where[] = {"title screen", "play"};
+    for (const char* place : where) {
+        SCOPED_TRACE(place);
+        TmuxSession session("exec " + ShellQuote(MEAN_SNEER_BINARY), GameInShell::Options());
+        ASSERT_TRUE(session.waitForText("MEAN SNEER", kWait));
+        if (std::string(place) == "play") {
+            session.sendKeys(kHiddenGame);
+            ASSERT_TRUE(session.waitFor([&] { return Squeezed(session.text()).find("22Score:0") != std::string::npos; },
+                                        kWait, "a game in the hidden mode"));
+        }
+        const pid_t pid = session.status().pid;
+        ASSERT_NE(ProcessState(pid), 0);
+        const auto start = std::chrono::steady_clock::now();
+        session.tmux({"kill-pane", "-t", PaneId(session)});
+        bool ended = false;
+        const auto deadline = start + 10s;
+        while (!(ended = ProcessState(pid) == 0 || ProcessState(pid) == 'Z') &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(ended) << "still running 10 s after its terminal went away";
+        std::cout << "[ measured ] " << place << ": ended " << ms << " ms after the pane was killed\n";
+        RecordProperty(std::string("end_of_input_ms_") + (place[0] == 't' ? "title" : "play"), std::to_string(ms));
+    }
+}
+
+}  // namespace
+}  // namespace sneer::testing
