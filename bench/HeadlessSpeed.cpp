@@ -29,6 +29,9 @@ namespace sneer::bench {
 namespace {
 
 constexpr long kTurns = 10'000'000;
+// What the resident set may grow by between the first and the last tenth: the allocator's own
+// bookkeeping. A leak of a single byte a turn would add 9 MB.
+constexpr long kRssSlackKb = 256;
 // A turn without a key: the board delay (20 ms) and the key wait (10000 polls of 40 us).
 constexpr double kIdleTurnSeconds = 0.42;
 
@@ -146,7 +149,7 @@ void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows) {
     const long rssLast = rss.empty() ? 0 : rss.back();
     rows.push_back({"Headless RSS, after the first and the last tenth",
                     Format("%ld KB -> %ld KB (peak %ld KB)", rssFirst, rssLast, child.usage.ru_maxrss),
-                    "flat: the first tenth's", "no growth", Verdict(rssLast <= rssFirst + 64)});
+                    "flat: the first tenth's", "< 256 KB more", Verdict(rssLast - rssFirst < kRssSlackKb)});
     const long stackFirst = std::stol(figures["stack_first"]);
     const long stackLast = std::stol(figures["stack_last"]);
     rows.push_back({"Headless stack depth, deepest in the first and the last tenth",
