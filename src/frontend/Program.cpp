@@ -54,6 +54,9 @@ int RunMeanSneer() {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "mean-sneer: %s\n", error.what());
         return 1;
+    } catch (...) {
+        std::fputs("mean-sneer: unexpected error\n", stderr);
+        return 1;
     }
     // End of input (signal 0) ends the program as quietly as quitting does.
     if (signalNumber != 0) EndBySignal(signalNumber);
