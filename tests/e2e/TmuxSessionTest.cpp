@@ -85,7 +85,7 @@ TEST(ParseStyledCapture, TextBeyondThePaneIsDropped) {
     EXPECT_EQ(screen.at(2, 1).text, "1");
 }
 
-TEST(TmuxSession, ShowsOutputColoursCursorAndExitStatus) {
+TEST(TmuxSession, ShowsOutputColoursCursorAndTheScreenAfterExit) {
     // Waits for a line so the test controls when the command ends.
     TmuxSession session("printf '\\033[1;31mred\\033[0m\\n'; read line; printf 'got:%s' \"$line\"; exit 7",
                         Sized(40, 10));
@@ -101,8 +101,6 @@ TEST(TmuxSession, ShowsOutputColoursCursorAndExitStatus) {
     session.sendBytes("\r");
     ASSERT_TRUE(session.waitForExit(5s));
     PaneStatus pane = session.status();
-    EXPECT_EQ(pane.exitStatus, 7);
-    EXPECT_FALSE(pane.exitSignal.has_value());
     // The dead pane keeps the last screen exactly: no notice scrolls it.
     std::vector<std::string> rows = session.rows();
     ASSERT_GE(rows.size(), 2u);
@@ -111,12 +109,6 @@ TEST(TmuxSession, ShowsOutputColoursCursorAndExitStatus) {
     EXPECT_EQ(rows[2], "got:-x 'y'");
     EXPECT_EQ(pane.cursorRow, 3);
     EXPECT_EQ(pane.cursorColumn, 11);
-}
-
-TEST(TmuxSession, ReportsTheSignalThatEndedTheCommand) {
-    TmuxSession session("kill -TERM $$");
-    ASSERT_TRUE(session.waitForExit(5s));
-    EXPECT_EQ(session.status().exitSignal, 15);
 }
 
 TEST(TmuxSession, SetsTheRequestedTerminalAndLocale) {

@@ -72,6 +72,8 @@ struct PaneStatus {
     bool cursorVisible = true;
     bool alternateScreen = false;
     bool dead = false;
+    // How the pane's process ended, for failure messages only: tmux 3.3 now and then marks a pane
+    // dead and never learns its exit status, so a test that needs the status records it itself.
     std::optional<int> exitStatus;  // set once dead and exited normally
     std::optional<int> exitSignal;  // set once dead and killed by a signal
     int pid = 0;                    // the pane's process (the command, or the shell running it)
