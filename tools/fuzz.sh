@@ -22,6 +22,8 @@ for t in $targets; do
 done
 
 failed=0
+passes=0
+failures=0
 for entry in $pids; do
   pid=${entry%%:*}
   t=${entry#*:}
@@ -29,8 +31,10 @@ for entry in $pids; do
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/artifacts/$t.log" | grep -o '[0-9]*$')
     cov=$(grep -o 'cov: [0-9]*' "$build/artifacts/$t.log" | tail -1)
     echo "$t: passed, ${runs:-?} inputs, $cov"
+    passes=$((passes + 1))
   else
     failed=1
+    failures=$((failures + 1))
     echo "$t: FAILED; the last lines of its log:"
     tail -n 40 "$build/artifacts/$t.log"
     for a in "$build/artifacts/$t"/*; do
@@ -38,4 +42,5 @@ for entry in $pids; do
     done
   fi
 done
+echo "fuzz: $passes passed, $failures failed"
 exit $failed
