@@ -48,6 +48,7 @@ void TextConsole::SetColour(int foreground, int background) {
     // the colour attribute's bits would.
     foreground_ = Wrap(foreground, kForegroundNumbers);
     background_ = Wrap(background, kBackgroundNumbers);
+    if (foreground_ >= kCellForegrounds) mayBlink_ = true;
 }
 
 void TextConsole::ClearScreen() {
@@ -121,10 +122,13 @@ void TextConsole::SetCursorShape(CursorShape shape) {
     screen_.cursorShape = shape;
 }
 
-bool TextConsole::anyCellBlinks() const {
+bool TextConsole::anyCellBlinks() {
+    if (!mayBlink_) return false;
     for (int row = 1; row <= kScreenRows; ++row)
         for (int column = 1; column <= screen_.columns; ++column)
             if (screen_.at(row, column).blink) return true;
+    // None left: no scan is needed until a blinking foreground is set again.
+    mayBlink_ = foreground_ >= kCellForegrounds;
     return false;
 }
 

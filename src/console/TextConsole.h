@@ -84,7 +84,8 @@ private:
     std::string takeKey();
     // Queued keys leave room for this many more bytes of input.
     std::size_t roomForInput() const;
-    bool anyCellBlinks() const;
+    // True when some cell blinks; scans the cells only while one may (see mayBlink_).
+    bool anyCellBlinks();
 
     Terminal& terminal_;
     Clock& clock_;
@@ -95,6 +96,9 @@ private:
     int background_ = 0;
     std::deque<std::string> keys_;
     bool ended_ = false;
+    // Only a blinking foreground writes blinking cells, so this is false only while none can be
+    // on the screen; it saves every wait a scan of all cells in the common case of no blinking.
+    bool mayBlink_ = false;
 };
 
 }  // namespace sneer
