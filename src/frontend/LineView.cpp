@@ -9,19 +9,20 @@ namespace sneer {
 LineView::LineView(TextConsole& console)
     : console_(console), startRow_(console.screen().cursorRow), startOffset_(console.screen().cursorColumn - 1) {}
 
-LineView::Place LineView::PlaceOf(std::size_t position) const {
+LineView::Place LineView::PlaceOfCell(int offset) const {
     const int width = console_.screen().columns;
-    const int offset = startOffset_ + static_cast<int>(position);
     return {startRow_ + offset / width, offset % width + 1};
 }
 
+LineView::Place LineView::PlaceOf(std::size_t position) const {
+    return PlaceOfCell(startOffset_ + static_cast<int>(position));
+}
+
 void LineView::PastEdgeBefore(std::size_t position) {
-    const int width = console_.screen().columns;
-    const int offset = startOffset_ + static_cast<int>(position) - 1;
-    const int row = startRow_ + offset / width;
-    const int column = offset % width + 1;
-    console_.MoveCursor(row, column);
-    const char ch = static_cast<char>(console_.screen().at(row, column).ch);
+    // The cell before position 0 is the prompt's last one, so offset is never negative.
+    const Place place = PlaceOfCell(startOffset_ + static_cast<int>(position) - 1);
+    console_.MoveCursor(place.row, place.column);
+    const char ch = static_cast<char>(console_.screen().at(place.row, place.column).ch);
     console_.PrintText(std::string_view(&ch, 1));
 }
 

@@ -34,6 +34,8 @@ private:
         int row;
         int column;
     };
+    // The cell offset cells on from column 1 of the line's start row.
+    Place PlaceOfCell(int offset) const;
     // The cell of a line position, counted on from the line's start.
     Place PlaceOf(std::size_t position) const;
     // Makes the next character written land on the given position.
