@@ -1,7 +1,7 @@
-// The run's random source.
-#include <cmath>
-
+// The run's random source. No coordinates: numbers only.
 #include "play/Random.h"
+
+#include <cmath>
 
 namespace sneer {
 
