@@ -73,7 +73,7 @@ TEST(TerminalInput, EveryKeyArrivesAsItsCode) {
         std::vector<std::string> rows = probe.pane().rows();
         for (std::size_t row = 4; row < 24 && row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
         probe.pane().sendKeys("q");
-        ASSERT_TRUE(probe.waitShellDone());
+        ASSERT_TRUE(probe.waitDone());
         EXPECT_EQ(probe.status(), 0);
         EXPECT_EQ(probe.after(), probe.before());
     }

@@ -34,21 +34,14 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBackAsFound) {
         EXPECT_FALSE(probe.pane().status().alternateScreen);
         EXPECT_FALSE(probe.pane().status().cursorVisible) << probe.pane().describe();
         // A key leaves the console's cursor at a known place: row 25, right after its codes.
-        probe.pane().sendKeys("x");
-        ASSERT_TRUE(probe.waitRow25("Key: 120"));
-        pid_t pid = probe.probePid();
+        ASSERT_TRUE(probe.showFirstKey());
+        pid_t pid = probe.pid();
         ASSERT_NE(pid, 0);
 
         c.end(probe, pid);
-        ASSERT_TRUE(probe.waitShellDone());
-        EXPECT_EQ(probe.status(), c.expectedStatus);
-        ASSERT_TRUE(probe.before().has_value());
-        EXPECT_FALSE(probe.before()->empty());
-        EXPECT_EQ(probe.after(), probe.before());
+        ASSERT_NO_FATAL_FAILURE(probe.expectTerminalGivenBack(c.expectedStatus));
 
         PaneStatus pane = probe.pane().status();
-        EXPECT_TRUE(pane.cursorVisible) << probe.pane().describe();
-        EXPECT_FALSE(pane.alternateScreen);
         EXPECT_EQ(pane.cursorRow, 25);
         EXPECT_EQ(pane.cursorColumn, 9);
         // The last screen stays in view: it was drawn on the normal screen, not the alternate one.
@@ -72,11 +65,11 @@ TEST(TerminalRestore, ShellOutputAfterTheProgramHasTheDefaultColours) {
         if (std::string(way) == "q") {
             probe.pane().sendKeys("q");
         } else {
-            pid_t pid = probe.probePid();
+            pid_t pid = probe.pid();
             ASSERT_NE(pid, 0);
             Kill(pid, SIGTERM);
         }
-        ASSERT_TRUE(probe.waitShellDone());
+        ASSERT_TRUE(probe.waitDone());
         StyledScreen screen = probe.pane().styledScreen();
         // The second line keeps its blue background (colour 1, the terminal's blue 4).
         EXPECT_EQ(screen.at(2, 1).text, "y");

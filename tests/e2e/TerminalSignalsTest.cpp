@@ -27,60 +27,20 @@ bool RowsAre(TmuxSession& pane, const std::vector<std::pair<int, std::string>>& 
     return true;
 }
 
-// An interactive sh in a pane, where the probe runs as a job of its own: only there does a
-// SIGTSTP stop it (the kernel drops it for a process group without job control above it).
-class JobControlShell {
-public:
-    JobControlShell() : pane_("PS1='$ ' exec sh -i") {}
-
-    TmuxSession& pane() { return pane_; }
-    const TempDirectory& dir() const { return dir_; }
-
-    // Waits for the prompt on the cursor's row, then types the command line and Enter.
-    bool run(const std::string& commandLine) {
-        if (!waitPrompt()) return false;
-        pane_.sendKeys(commandLine);
-        pane_.sendKey("Enter");
-        return true;
-    }
-
-    bool waitPrompt() {
-        return pane_.waitFor(
-            [&] {
-                PaneStatus status = pane_.status();
-                std::vector<std::string> rows = pane_.rows();
-                return status.cursorColumn == 3 && static_cast<int>(rows.size()) >= status.cursorRow &&
-                       rows[static_cast<std::size_t>(status.cursorRow - 1)] == "$";
-            },
-            kProbeTimeout, "the shell's prompt");
-    }
-
-    // Waits until the file holds a whole line (the shell creates it before writing).
-    bool waitFile(const std::string& name) {
-        return pane_.waitFor(
-            [&] {
-                std::optional<std::string> text = dir_.read(name);
-                return text && !text->empty() && text->back() == '\n';
-            },
-            kProbeTimeout, "a line in the file " + name);
-    }
-
-private:
-    TempDirectory dir_;
-    TmuxSession pane_;
-};
+// What the probe shows after "x": its first two lines and the key's codes.
+const std::vector<std::pair<int, std::string>> kScreenAfterX = {
+    {1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}};
 
 TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
-    JobControlShell shell;
+    JobControlShell shell({}, kProbeTimeout, PromptRow::Alone);
     TmuxSession& pane = shell.pane();
     ASSERT_TRUE(shell.run("stty -g > " + ShellQuote(shell.dir().file("before"))));
-    ASSERT_TRUE(shell.waitFile("before"));
-    const std::string original = shell.dir().read("before").value_or("?");
+    const std::string original = shell.waitFile("before");
+    ASSERT_FALSE(original.empty());
     ASSERT_TRUE(shell.run(ShellQuote(kProbeBinary)));
     ASSERT_TRUE(pane.waitForText(kProbeReady, kProbeTimeout));
     pane.sendKeys("x");
-    ASSERT_TRUE(pane.waitFor([&] { return pane.rows().size() >= 25 && pane.rows()[24] == "Key: 120"; },
-                             kProbeTimeout, "the key's codes on row 25"));
+    ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "Key: 120"; }, kProbeTimeout, "the key's codes on row 25"));
     const pid_t pid = ChildNamed(pane.status().pid, "console-probe");
     ASSERT_NE(pid, 0);
     const std::string tty = pane.status().tty;
@@ -98,18 +58,14 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
 
     ASSERT_TRUE(shell.run("fg"));
     // The whole screen comes back and the cursor hides again.
-    ASSERT_TRUE(pane.waitFor(
-        [&] {
-            return RowsAre(pane, {{1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}}) &&
-                   !pane.status().cursorVisible;
-        },
-        kProbeTimeout, "the probe to draw its screen again"));
+    ASSERT_TRUE(pane.waitFor([&] { return RowsAre(pane, kScreenAfterX) && !pane.status().cursorVisible; },
+                             kProbeTimeout, "the probe to draw its screen again"));
     EXPECT_EQ(pane.text().find("other program"), std::string::npos) << pane.describe();
     // Raw mode again: a key counts at once, without Enter and without echo.
     EXPECT_NE(SttyOf(tty), original);
     pane.sendKeys("y");
-    ASSERT_TRUE(pane.waitFor([&] { return pane.rows().size() >= 25 && pane.rows()[24] == "Key: 121"; },
-                             kProbeTimeout, "the next key's codes on row 25"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return Row(pane, 25) == "Key: 121"; }, kProbeTimeout, "the next key's codes on row 25"));
 
     pane.sendKeys("q");
     ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 0; }, kProbeTimeout, "the probe to end"));
@@ -121,10 +77,8 @@ TEST(TerminalJobControl, ContinueAfterAnUncatchableStopRedraws) {
     // seen. Whatever happened to the screen meanwhile is drawn over in full.
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
-    ASSERT_TRUE(probe.waitReady());
-    pane.sendKeys("x");
-    ASSERT_TRUE(probe.waitRow25("Key: 120"));
-    const pid_t pid = probe.probePid();
+    ASSERT_TRUE(probe.showFirstKey());
+    const pid_t pid = probe.pid();
     ASSERT_NE(pid, 0);
     const std::string tty = pane.status().tty;
 
@@ -134,14 +88,13 @@ TEST(TerminalJobControl, ContinueAfterAnUncatchableStopRedraws) {
     ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
 
     ASSERT_EQ(kill(pid, SIGCONT), 0);
-    ASSERT_TRUE(pane.waitFor(
-        [&] { return RowsAre(pane, {{1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}}); },
-        kProbeTimeout, "the probe to draw its screen again"));
+    ASSERT_TRUE(pane.waitFor([&] { return RowsAre(pane, kScreenAfterX); }, kProbeTimeout,
+                             "the probe to draw its screen again"));
     EXPECT_EQ(pane.text().find("other program"), std::string::npos) << pane.describe();
     pane.sendKeys("y");
     ASSERT_TRUE(probe.waitRow25("Key: 121"));
     pane.sendKeys("q");
-    ASSERT_TRUE(probe.waitShellDone());
+    ASSERT_TRUE(probe.waitDone());
     EXPECT_EQ(probe.status(), 0);
     EXPECT_EQ(probe.after(), probe.before());
 }
@@ -151,10 +104,8 @@ TEST(TerminalJobControl, SuspendWithoutJobControlCarriesOnAndRedraws) {
     // terminal straight back instead of being left in cooked mode.
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
-    ASSERT_TRUE(probe.waitReady());
-    pane.sendKeys("x");
-    ASSERT_TRUE(probe.waitRow25("Key: 120"));
-    const pid_t pid = probe.probePid();
+    ASSERT_TRUE(probe.showFirstKey());
+    const pid_t pid = probe.pid();
     ASSERT_NE(pid, 0);
     const std::string tty = pane.status().tty;
     WriteToTerminal(tty, "\x1b[H\x1b[2Jother program");
@@ -168,31 +119,28 @@ TEST(TerminalJobControl, SuspendWithoutJobControlCarriesOnAndRedraws) {
     pane.sendKeys("y");
     ASSERT_TRUE(probe.waitRow25("Key: 121"));
     pane.sendKeys("q");
-    ASSERT_TRUE(probe.waitShellDone());
+    ASSERT_TRUE(probe.waitDone());
     EXPECT_EQ(probe.after(), probe.before());
 }
 
 TEST(TerminalResize, RedrawsAtEachNewSize) {
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
-    ASSERT_TRUE(probe.waitReady());
-    pane.sendKeys("x");
-    ASSERT_TRUE(probe.waitRow25("Key: 120"));
+    ASSERT_TRUE(probe.showFirstKey());
 
     // Smaller than the screen: the terminal says so on its last row.
     pane.resize(60, 20);
     ASSERT_TRUE(pane.waitForText(kEnlargeNotice, kProbeTimeout));
     // Large enough again: the whole screen is back, row 25 included, and nothing of the notice.
     pane.resize(100, 30);
-    ASSERT_TRUE(pane.waitFor(
-        [&] { return RowsAre(pane, {{1, "console-probe"}, {2, "yellow on blue"}, {25, "Key: 120"}}); },
-        kProbeTimeout, "the screen drawn again at 100 x 30"));
+    ASSERT_TRUE(pane.waitFor([&] { return RowsAre(pane, kScreenAfterX); }, kProbeTimeout,
+                             "the screen drawn again at 100 x 30"));
     EXPECT_EQ(pane.text().find(kEnlargeNotice), std::string::npos) << pane.describe();
     // Still taking keys at the new size.
     pane.sendKeys("z");
     ASSERT_TRUE(probe.waitRow25("Key: 122"));
     pane.sendKeys("q");
-    ASSERT_TRUE(probe.waitShellDone());
+    ASSERT_TRUE(probe.waitDone());
     EXPECT_EQ(probe.after(), probe.before());
 }
 
