@@ -38,92 +38,41 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
+bool WaitForSqueezedRow(TmuxSession& pane, int number, const std::string& text) {
+    return pane.waitFor([&] { return Squeezed(Row(pane, number)) == text; }, kWait,
+                        "row " + std::to_string(number) + " to read [" + text + "] without its spaces");
+}
+
+// From the title screen into a game in the hidden mode, standing on (2, 2).
+bool EnterHiddenGame(TmuxSession& pane) {
+    pane.sendKeys(kHiddenGame);
+    return WaitForSqueezedRow(pane, 24, "22Score:0");
+}
+
+TmuxOptions GameOptions() {
+    TmuxOptions options;
+    options.terminal = "tmux-256color";
+    return options;
+}
+
 // The game under a shell that saves the terminal settings before and after it and its exit
-// status, then keeps the pane alive (tmux reports a dead pane's cursor as hidden). As in the
-// probe's rig, the game's standard error is kept off the pane so the shell's report of a child
-// ended by a signal does not draw on it.
-class GameInShell {
+// status.
+class GameInShell : public ProgramInShell {
 public:
-    explicit GameInShell(TmuxOptions options = Options())
-        : pane_("ulimit -c 0; exec 3>&2; stty -g > " + ShellQuote(dir_.file("before")) + "; sh -c " +
-                    ShellQuote("exec \"$0\" 2>&3 3>&-") + " " + ShellQuote(MEAN_SNEER_BINARY) +
-                    " 2>/dev/null; echo $? > " + ShellQuote(dir_.file("status")) + "; stty -g > " +
-                    ShellQuote(dir_.file("after")) + "; : > " + ShellQuote(dir_.file("done")) + "; exec sleep 3600",
-                options) {}
-
-    static TmuxOptions Options() {
-        TmuxOptions options;
-        options.terminal = "tmux-256color";
-        return options;
-    }
-
-    TmuxSession& pane() { return pane_; }
+    GameInShell() : ProgramInShell({MEAN_SNEER_BINARY, "mean-sneer", kWait}, GameOptions()) {}
 
     bool waitForTitle() {
-        return pane_.waitFor(
+        return pane().waitFor(
             [&] {
-                std::string text = pane_.text();
+                std::string text = pane().text();
                 return text.find("MEAN SNEER") != std::string::npos && text.find("Score:  0") != std::string::npos;
             },
             kWait, "the title screen");
     }
 
-    // From the title screen into a game in the hidden mode, standing on (2, 2).
-    bool enterHiddenGame() {
-        pane_.sendKeys(kHiddenGame);
-        return waitForSqueezedRow(24, "22Score:0");
-    }
+    bool enterHiddenGame() { return EnterHiddenGame(pane()); }
 
-    bool waitForSqueezedRow(int number, const std::string& text) {
-        return pane_.waitFor([&] { return squeezedRow(number) == text; }, kWait,
-                             "row " + std::to_string(number) + " to read [" + text + "] without its spaces");
-    }
-
-    std::string row(int number) {
-        std::vector<std::string> rows = pane_.rows();
-        return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
-    }
-    std::string squeezedRow(int number) { return Squeezed(row(number)); }
-
-    // The game's process id (the shell's child), or 0 once the wait fails.
-    pid_t gamePid() {
-        pid_t pid = 0;
-        pane_.waitFor([&] { return (pid = ChildNamed(pane_.status().pid, "mean-sneer")) != 0; }, kWait,
-                      "the game to run under the shell");
-        return pid;
-    }
-
-    // Waits until the game has ended and the shell has saved everything after it.
-    bool waitDone() {
-        return pane_.waitFor([&] { return dir_.read("done").has_value(); }, kWait,
-                             "the game to end and the shell to save the settings after it");
-    }
-    std::optional<std::string> before() const { return dir_.read("before"); }
-    std::optional<std::string> after() const { return dir_.read("after"); }
-    // The exit status as the shell saw it (128 + n for signal n).
-    std::optional<int> status() const {
-        std::optional<std::string> text = dir_.read("status");
-        if (!text || text->empty()) return std::nullopt;
-        return std::stoi(*text);
-    }
-
-    // After the game has ended: the terminal as found, the cursor shown, the normal screen.
-    void expectTerminalGivenBack(int expectedStatus) {
-        ASSERT_TRUE(waitDone());
-        EXPECT_EQ(status(), expectedStatus);
-        ASSERT_TRUE(before().has_value());
-        EXPECT_FALSE(before()->empty());
-        EXPECT_EQ(after(), before());
-        PaneStatus pane = pane_.status();
-        EXPECT_TRUE(pane.cursorVisible) << pane_.describe();
-        EXPECT_FALSE(pane.alternateScreen);
-    }
-
-    const TempDirectory& dir() const { return dir_; }
-
-private:
-    TempDirectory dir_;
-    TmuxSession pane_;
+    bool waitForSqueezedRow(int number, const std::string& text) { return WaitForSqueezedRow(pane(), number, text); }
 };
 
 // The id of the session's one pane, for the tmux commands that want a target.
@@ -217,7 +166,7 @@ bool SaneScreen(const std::string& squeezedText) {
 TEST(Hardening, TenThousandRandomKeysDuringPlayLeaveTheGameSane) {
     GameInShell game;
     ASSERT_TRUE(game.waitForTitle());
-    const pid_t pid = game.gamePid();
+    const pid_t pid = game.pid();
     ASSERT_NE(pid, 0);
     game.pane().sendKey("Enter");
     ASSERT_TRUE(game.waitForSqueezedRow(24, "Score:0"));
@@ -294,13 +243,13 @@ enum class Place { Play, Question };
 
 const char* NameOf(Place place) { return place == Place::Play ? "play" : "the question"; }
 
-// Brings a game at its title screen to the place; the keys that then take it out again and
-// back to the title screen.
-bool GoTo(GameInShell& game, Place place) {
-    if (place == Place::Play) return game.enterHiddenGame();
-    game.pane().sendKeys("c");
-    game.pane().sendKeys("ye");
-    return game.waitForSqueezedRow(24, "?ye");
+// Brings a game at its title screen to the place: a game in the hidden mode standing on (2, 2),
+// or "ye" typed as the colour answer.
+bool GoTo(TmuxSession& pane, Place place) {
+    if (place == Place::Play) return EnterHiddenGame(pane);
+    pane.sendKeys("c");
+    pane.sendKeys("ye");
+    return WaitForSqueezedRow(pane, 24, "?ye");
 }
 
 TEST(Hardening, TerminatingSignalsInPlayAndInTheQuestionGiveTheTerminalBack) {
@@ -309,9 +258,9 @@ TEST(Hardening, TerminatingSignalsInPlayAndInTheQuestionGiveTheTerminalBack) {
             SCOPED_TRACE(std::string(strsignal(signalNumber)) + " in " + NameOf(place));
             GameInShell game;
             ASSERT_TRUE(game.waitForTitle());
-            const pid_t pid = game.gamePid();
+            const pid_t pid = game.pid();
             ASSERT_NE(pid, 0);
-            ASSERT_TRUE(GoTo(game, place));
+            ASSERT_TRUE(GoTo(game.pane(), place));
             ASSERT_TRUE(game.before().has_value());
             ASSERT_NE(SttyOf(game.pane().status().tty), *game.before()) << "the game holds the terminal in raw mode";
             ASSERT_EQ(kill(pid, signalNumber), 0);
@@ -320,56 +269,11 @@ TEST(Hardening, TerminatingSignalsInPlayAndInTheQuestionGiveTheTerminalBack) {
     }
 }
 
-// An interactive sh in a pane, where the game runs as a job of its own: only there does a
-// SIGTSTP stop it (the kernel drops it for a process group without job control above it).
-class JobControlShell {
-public:
-    JobControlShell() : pane_("PS1='$ ' exec sh -i", GameInShell::Options()) {}
-
-    TmuxSession& pane() { return pane_; }
-    const TempDirectory& dir() const { return dir_; }
-
-    // Waits for the prompt on the cursor's row, then types the command line and Enter.
-    bool run(const std::string& commandLine) {
-        if (!waitPrompt()) return false;
-        pane_.sendKeys(commandLine);
-        pane_.sendKey("Enter");
-        return true;
-    }
-
-    bool waitPrompt() {
-        return pane_.waitFor(
-            [&] {
-                PaneStatus status = pane_.status();
-                std::vector<std::string> rows = pane_.rows();
-                // The prompt may be written over what the game left on that row.
-                return status.cursorColumn == 3 && static_cast<int>(rows.size()) >= status.cursorRow &&
-                       rows[static_cast<std::size_t>(status.cursorRow - 1)].rfind("$", 0) == 0;
-            },
-            kWait, "the shell's prompt");
-    }
-
-    // Waits until the file holds a whole line, and returns it.
-    std::string waitFile(const std::string& name) {
-        std::optional<std::string> text;
-        pane_.waitFor(
-            [&] {
-                text = dir_.read(name);
-                return text && !text->empty() && text->back() == '\n';
-            },
-            kWait, "a line in the file " + name);
-        return text.value_or("");
-    }
-
-private:
-    TempDirectory dir_;
-    TmuxSession pane_;
-};
-
 TEST(Hardening, StopAndContinueInPlayAndInTheQuestionGiveTheTerminalBackAndTakeItAgain) {
     for (Place place : {Place::Play, Place::Question}) {
         SCOPED_TRACE(NameOf(place));
-        JobControlShell shell;
+        // The prompt may be written over what the game left on that row.
+        JobControlShell shell(GameOptions(), kWait, PromptRow::OverOldText);
         TmuxSession& pane = shell.pane();
         ASSERT_TRUE(shell.run("stty -g > " + ShellQuote(shell.dir().file("before"))));
         const std::string original = shell.waitFile("before");
@@ -380,17 +284,7 @@ TEST(Hardening, StopAndContinueInPlayAndInTheQuestionGiveTheTerminalBackAndTakeI
         ASSERT_TRUE(pane.waitForText("Press <c> to choose video mode", kWait));
         const pid_t pid = ChildNamed(pane.status().pid, "mean-sneer");
         ASSERT_NE(pid, 0);
-        // The same steps as in the game under a plain shell.
-        if (place == Place::Play) {
-            pane.sendKeys(kHiddenGame);
-            ASSERT_TRUE(pane.waitFor([&] { return Squeezed(pane.rows().at(23)) == "22Score:0"; }, kWait,
-                                     "a game in the hidden mode"));
-        } else {
-            pane.sendKeys("c");
-            pane.sendKeys("ye");
-            ASSERT_TRUE(pane.waitFor([&] { return Squeezed(pane.rows().at(23)) == "?ye"; }, kWait,
-                                     "the answer line"));
-        }
+        ASSERT_TRUE(GoTo(pane, place));
         const std::string tty = pane.status().tty;
         const std::vector<std::string> shown = pane.rows();
         ASSERT_NE(SttyOf(tty), original);
@@ -426,7 +320,7 @@ TEST(Hardening, EndOfInputEndsTheGamePromptly) {
     const char* where[] = {"title screen", "play"};
     for (const char* place : where) {
         SCOPED_TRACE(place);
-        TmuxSession session("exec " + ShellQuote(MEAN_SNEER_BINARY), GameInShell::Options());
+        TmuxSession session("exec " + ShellQuote(MEAN_SNEER_BINARY), GameOptions());
         ASSERT_TRUE(session.waitForText("MEAN SNEER", kWait));
         if (std::string(place) == "play") {
             session.sendKeys(kHiddenGame);
