@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/ShellRig.h"
 #include "tests/support/TmuxSession.h"
 
 namespace sneer::testing {
@@ -56,70 +56,22 @@ std::string Cells(const StyledScreen& screen, int row, int column, int count, in
     return text;
 }
 
-// The game in a pane. The shell around it records the terminal's settings before and after the
-// game and the game's exit status, then keeps the pane alive: tmux reports a dead pane's cursor
-// as hidden, whatever the program left.
-class Game {
+TmuxOptions GameOptions() {
+    TmuxOptions options;
+    options.columns = 80;
+    options.rows = 25;
+    options.terminal = "tmux-256color";  // 16 colours: bright foregrounds are SGR 90..97
+    return options;
+}
+
+// The game in a pane, under a shell that records the terminal's settings before and after the
+// game and the game's exit status.
+class Game : public ProgramInShell {
 public:
-    // redirections: "out" and "err" stand for files in the game's own directory.
-    explicit Game(std::string redirections = "")
-        : session_("stty -g > " + ShellQuote(dir_.file("before")) + "; " + ShellQuote(MEAN_SNEER_BINARY) +
-                       Redirect(redirections) + "; status=$?; stty -g > " + ShellQuote(dir_.file("after")) +
-                       "; echo $status > " + ShellQuote(dir_.file("status")) + "; exec sleep 600",
-                   Options()) {}
-
-    TmuxSession& pane() { return session_; }
-    const TempDirectory& dir() const { return dir_; }
-
-    // The game's process: the one child of the shell in the pane, 0 when it has none.
-    int gamePid() {
-        const int shell = session_.status().pid;
-        std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
-        int pid = 0;
-        children >> pid;
-        return pid;
-    }
-
-    std::string row(int number) {
-        std::vector<std::string> rows = session_.rows();
-        return number <= static_cast<int>(rows.size()) ? rows[number - 1] : "";
-    }
-
-    bool waitForRow(int number, const std::string& text) {
-        return session_.waitFor([&] { return row(number) == text; }, kWait,
-                                "row " + std::to_string(number) + " to read [" + text + "]");
-    }
-
-    // Exits and checks that the terminal settings are as the game found them.
-    void expectExitWithTerminalRestored(int status) {
-        ASSERT_TRUE(session_.waitFor(
-            [&] {
-                std::optional<std::string> written = dir_.read("status");
-                return written && !written->empty() && written->back() == '\n';
-            },
-            kWait, "the game to exit"));
-        EXPECT_EQ(dir_.read("status"), std::to_string(status) + "\n");
-        ASSERT_TRUE(dir_.read("before").has_value());
-        EXPECT_EQ(dir_.read("after"), dir_.read("before"));
-    }
-
-private:
-    std::string Redirect(std::string text) const {
-        for (const char* name : {"out", "err"}) {
-            const std::size_t at = text.find(std::string(" ") + name);
-            if (at != std::string::npos) text.replace(at + 1, 3, ShellQuote(dir_.file(name)));
-        }
-        return text;
-    }
-    static TmuxOptions Options() {
-        TmuxOptions options;
-        options.columns = 80;
-        options.rows = 25;
-        options.terminal = "tmux-256color";  // 16 colours: bright foregrounds are SGR 90..97
-        return options;
-    }
-    TempDirectory dir_;
-    TmuxSession session_;
+    // redirections: for the game's standard streams; "out" and "err" stand for files in the
+    // game's own directory.
+    explicit Game(const std::string& redirections = "")
+        : ProgramInShell({MEAN_SNEER_BINARY, "mean-sneer", kWait}, GameOptions(), redirections) {}
 };
 
 struct TitleLine {
@@ -211,6 +163,24 @@ void ExpectLevelOneView(const StyledScreen& screen, int firstColumn, int step) {
     EXPECT_LE(enemies, 1);
 }
 
+// The colours around the view: the status rows 22 to 24, told by their first cell, and the
+// background the life start cleared the screen to, told by its corners.
+struct FrameColours {
+    int statusFg;
+    int statusBg;
+    int screenBg;
+};
+
+void ExpectFrameColours(const StyledScreen& screen, const FrameColours& colours) {
+    for (int row = 22; row <= 24; ++row) {
+        SCOPED_TRACE("status row " + std::to_string(row));
+        EXPECT_EQ(screen.at(row, 1).fg, Pc(colours.statusFg));
+        EXPECT_EQ(screen.at(row, 1).bg, Pc(colours.statusBg));
+    }
+    EXPECT_EQ(screen.at(1, 1).bg, Pc(colours.screenBg));
+    EXPECT_EQ(screen.at(25, 80).bg, Pc(colours.screenBg));
+}
+
 TEST(GameEndToEnd, MonochromeAnswerThenAGameIn80Columns) {
     Game game;
     ASSERT_TRUE(WaitForTitle(game));
@@ -256,14 +226,8 @@ TEST(GameEndToEnd, MonochromeAnswerThenAGameIn80Columns) {
     }
     EXPECT_EQ(Cells(screen, 22, 1, 2), "$ ");
     EXPECT_EQ(Cells(screen, 23, 1, 6), kFace + "  " + kFace + "  ");
-    for (int row = 22; row <= 24; ++row) {
-        SCOPED_TRACE("status row " + std::to_string(row));
-        EXPECT_EQ(screen.at(row, 1).fg, Pc(0));
-        EXPECT_EQ(screen.at(row, 1).bg, Pc(7));
-    }
-    // The life start cleared the 80-column screen to light grey.
-    EXPECT_EQ(screen.at(1, 1).bg, Pc(7));
-    EXPECT_EQ(screen.at(25, 80).bg, Pc(7));
+    // Status rows black on light grey; the life start cleared the 80-column screen to light grey.
+    ExpectFrameColours(screen, {.statusFg = 0, .statusBg = 7, .screenBg = 7});
 
     game.pane().sendKeys("6");
     ASSERT_TRUE(game.waitForRow(24, "Score: 10"));
@@ -282,14 +246,8 @@ TEST(GameEndToEnd, ColourGameIn40ColumnsThenBackToTheTitleAndQuit) {
     EXPECT_EQ(screen.at(7, 15).fg, Pc(10));
     EXPECT_EQ(screen.at(12, 25).fg, Pc(14));
     EXPECT_EQ(Cells(screen, 24, 1, 8, 2), "Score: 0");
-    for (int row = 22; row <= 24; ++row) {
-        SCOPED_TRACE("status row " + std::to_string(row));
-        EXPECT_EQ(screen.at(row, 1).fg, Pc(15));
-        EXPECT_EQ(screen.at(row, 1).bg, Pc(3));
-    }
-    // The first life of a game is played on a black screen.
-    EXPECT_EQ(screen.at(1, 1).bg, Pc(0));
-    EXPECT_EQ(screen.at(25, 80).bg, Pc(0));
+    // Status rows white on cyan; the first life of a game is played on a black screen.
+    ExpectFrameColours(screen, {.statusFg = 15, .statusBg = 3, .screenBg = 0});
 
     game.pane().sendKeys("6");
     ASSERT_TRUE(game.waitForRow(24, Doubled("Score: 10")));
@@ -300,7 +258,7 @@ TEST(GameEndToEnd, ColourGameIn40ColumnsThenBackToTheTitleAndQuit) {
     EXPECT_EQ(title.at(1, 1).bg, Pc(0));
 
     game.pane().sendKeys("q");
-    game.expectExitWithTerminalRestored(0);
+    game.expectTerminalGivenBack(0);
     const std::vector<std::string> rows = game.pane().rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         SCOPED_TRACE("row " + std::to_string(row + 1));
@@ -322,7 +280,7 @@ TEST(GameEndToEnd, CtrlCWhileTypingTheAnswerEndsTheProgram) {
     ASSERT_TRUE(game.pane().waitFor([&] { return game.pane().status().cursorColumn == 4; }, kWait,
                                     "the cursor on the b"));
     game.pane().sendKey("C-c");
-    game.expectExitWithTerminalRestored(0);
+    game.expectTerminalGivenBack(0);
     EXPECT_EQ(game.row(24), "? ab*Break*");
     EXPECT_EQ(game.row(23), "(default=yes)");
     const PaneStatus pane = game.pane().status();
@@ -403,7 +361,7 @@ TEST(GameEndToEnd, WithoutATerminalItSaysSoAndFails) {
     for (const NoTerminalCase& c : cases) {
         SCOPED_TRACE(c.name);
         Game game(c.redirections);
-        game.expectExitWithTerminalRestored(1);
+        game.expectTerminalGivenBack(1);
         EXPECT_EQ(game.dir().read("err"), "mean-sneer: needs a terminal on standard input and output\n");
         EXPECT_EQ(game.dir().read("out"), "");
     }
@@ -421,10 +379,10 @@ TEST(GameEndToEnd, TerminatingSignalsGiveTheTerminalBack) {
         SCOPED_TRACE(c.name);
         Game game;
         ASSERT_TRUE(WaitForTitle(game));
-        const int pid = game.gamePid();
+        const pid_t pid = game.pid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, c.signalNumber), 0);
-        game.expectExitWithTerminalRestored(128 + c.signalNumber);
+        game.expectTerminalGivenBack(128 + c.signalNumber);
         EXPECT_TRUE(game.pane().status().cursorVisible);
     }
 }
