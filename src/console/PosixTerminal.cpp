@@ -81,6 +81,8 @@ PosixTerminal::PosixTerminal(Clock& clock)
     if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw std::runtime_error("standard input is not a terminal");
     // Before any other thread exists, so that the sound thread inherits the blocked signals.
     signals_ = InstallSignalHandlers();
+    // Also before any other thread: the guardian is forked with a copy of the settings.
+    guardian_.start(saved_);
     enterRawMode();
     querySize();
 }
@@ -88,6 +90,8 @@ PosixTerminal::PosixTerminal(Clock& clock)
 PosixTerminal::~PosixTerminal() { restore(); }
 
 void PosixTerminal::enterRawMode() {
+    // Told before: a death in between only puts back settings that are in force anyway.
+    guardian_.holding(true);
     SetAttributes(TCSANOW, RawFrom(saved_));
     raw_ = true;
     writeAll(terminfo_.hideCursor);
@@ -103,12 +107,15 @@ void PosixTerminal::leaveRawMode() {
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
     SetAttributes(TCSAFLUSH, saved_);
     raw_ = false;
+    guardian_.holding(false);
 }
 
 void PosixTerminal::restore() {
     if (restored_) return;
     restored_ = true;
     leaveRawMode();
+    // Only now that the terminal is back: a death while giving it back still leaves it sane.
+    guardian_.release();
     stderr_.putBack();
     RemoveSignalHandlers(signals_);
 }

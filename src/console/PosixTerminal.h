@@ -12,6 +12,7 @@
 #include "console/Clock.h"
 #include "console/PosixSignals.h"
 #include "console/Renderer.h"
+#include "console/TerminalGuardian.h"
 #include "console/Terminal.h"
 #include "console/TerminfoStrings.h"
 
@@ -75,6 +76,7 @@ private:
     TerminfoStrings terminfo_;
     termios saved_{};
     SignalSetup signals_;
+    TerminalGuardian guardian_;  // gives the terminal back should the program die by a signal
     bool raw_ = false;
     bool restored_ = false;
     bool finishWritten_ = false;  // finish drew the last frame and showed the cursor already

@@ -1,0 +1,41 @@
+// A small child process that gives the terminal back when the program dies without doing so
+// itself: by SIGKILL, or by a fatal signal such as SIGSEGV or SIGABRT, where a handler could only
+// restore the terminal by keeping its settings in a second global. The child gets the settings as
+// a copy at fork instead, and learns of the program's death from the end of a socket that only
+// the program holds. No coordinates: it moves the cursor only to the terminal's last row.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+namespace sneer {
+
+class TerminalGuardian {
+public:
+    TerminalGuardian() = default;
+    // Lets the guardian go (see release) if that has not happened yet.
+    ~TerminalGuardian() { release(); }
+    TerminalGuardian(const TerminalGuardian&) = delete;
+    TerminalGuardian& operator=(const TerminalGuardian&) = delete;
+
+    // Forks the guardian, which keeps settings to put back on standard input should the program
+    // die. Call while the program has only one thread. Without a guardian (fork failed) the
+    // program works as before, only without this safety net.
+    void start(const termios& settings);
+
+    // Whether the program holds the terminal in raw mode: when it has given the terminal back
+    // for a stop, a death while stopped leaves the terminal alone, as the shell has it then.
+    void holding(bool raw);
+
+    // Tells the guardian that the terminal has been given back, so it ends without touching
+    // the terminal, and reaps it: no guardian outlives this call (idempotent).
+    void release();
+
+private:
+    void tell(char message);
+
+    pid_t pid_ = -1;
+    int socket_ = -1;  // the program's end; the guardian sees end of file once it is closed
+};
+
+}  // namespace sneer
