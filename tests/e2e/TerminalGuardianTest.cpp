@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,11 +40,21 @@ bool Ended(pid_t pid) {
     return state == 0 || state == 'Z';
 }
 
+// Options for a probe that must die by the signal itself: a sanitizer build would otherwise
+// catch SIGSEGV, report it and end by SIGABRT instead.
+TmuxOptions DiesBySignalOptions() {
+    TmuxOptions options;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string value = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
+    options.env.emplace_back("ASAN_OPTIONS", value + "handle_segv=0:handle_sigbus=0:handle_abort=0");
+    return options;
+}
+
 TEST(TerminalGuardian, AFatalSignalOrSigkillStillGivesTheTerminalBack) {
     const int signals[] = {SIGSEGV, SIGABRT, SIGKILL};
     for (int signalNumber : signals) {
         SCOPED_TRACE(strsignal(signalNumber));
-        ProbeInShell probe;
+        ProbeInShell probe(DiesBySignalOptions());
         TmuxSession& pane = probe.pane();
         ASSERT_TRUE(probe.showFirstKey());
         const pid_t pid = probe.pid();
