@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "console/TerminalCaps.h"
+#include "console/WriteAll.h"
 
 namespace sneer {
 
@@ -94,7 +95,7 @@ void PosixTerminal::enterRawMode() {
     guardian_.holding(true);
     SetAttributes(TCSANOW, RawFrom(saved_));
     raw_ = true;
-    writeAll(terminfo_.hideCursor);
+    WriteAll(STDOUT_FILENO, terminfo_.hideCursor);
 }
 
 void PosixTerminal::leaveRawMode() {
@@ -102,7 +103,7 @@ void PosixTerminal::leaveRawMode() {
     if (!finishWritten_) {
         // The cursor goes where the console's cursor stands, in the terminal's own shape; before
         // the first frame nothing was drawn, so the cursor is only shown again where it is.
-        writeAll(presented_ ? renderer_.finish(lastScreen_) : terminfo_.resetAttributes + terminfo_.showCursor);
+        WriteAll(STDOUT_FILENO, presented_ ? renderer_.finish(lastScreen_) : terminfo_.resetAttributes + terminfo_.showCursor);
     }
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
     SetAttributes(TCSAFLUSH, saved_);
@@ -135,32 +136,12 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
     lastScreen_ = screen;
     lastBlinkOn_ = blinkOn;
     presented_ = true;
-    writeAll(renderer_.frame(screen, blinkOn, rows_, columns_));
+    WriteAll(STDOUT_FILENO, renderer_.frame(screen, blinkOn, rows_, columns_));
 }
 
 void PosixTerminal::repaint() {
     renderer_.invalidate();
-    if (presented_) writeAll(renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
-}
-
-void PosixTerminal::writeAll(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Someone set the shared terminal non-blocking; wait in the kernel until it takes more.
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            if (poll(&out, 1, -1) < 0 && errno != EINTR) return;
-            if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
-        } else {
-            // EIO after a hang-up and the like: nobody is left to see the frame.
-            return;
-        }
-    }
+    if (presented_) WriteAll(STDOUT_FILENO, renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
 }
 
 void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
@@ -258,7 +239,7 @@ void PosixTerminal::resume() {
 }
 
 void PosixTerminal::bell() {
-    if (!restored_) writeAll("\a");
+    if (!restored_) WriteAll(STDOUT_FILENO, "\a");
 }
 
 void PosixTerminal::finish(const Screen& screen) {
@@ -266,7 +247,7 @@ void PosixTerminal::finish(const Screen& screen) {
     lastScreen_ = screen;
     presented_ = true;
     // The last frame shows blinking cells lit: the program no longer blinks them.
-    writeAll(renderer_.frame(screen, true, rows_, columns_) + renderer_.finish(screen));
+    WriteAll(STDOUT_FILENO, renderer_.frame(screen, true, rows_, columns_) + renderer_.finish(screen));
     finishWritten_ = true;
     restore();
 }

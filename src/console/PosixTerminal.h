@@ -68,7 +68,6 @@ private:
     void repaint();
     // Reads what is waiting on standard input, at most maxBytes, without blocking.
     void readWaiting(std::size_t maxBytes, std::string& bytes);
-    void writeAll(const std::string& bytes);
 
     Clock& clock_;
     DivertedStandardError stderr_;

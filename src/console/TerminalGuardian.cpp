@@ -6,13 +6,15 @@
 // by then. No coordinates: the cursor goes to the terminal's last row only.
 #include "console/TerminalGuardian.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+
+#include "console/WriteAll.h"
 
 namespace sneer {
 
@@ -51,23 +53,6 @@ void SetGuardianSignals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-void WriteAllToTerminal(const char* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(STDOUT_FILENO, bytes + done, size - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            if (poll(&out, 1, -1) < 0 && errno != EINTR) return;
-        } else {
-            return;  // hung up: nobody is left to see it
-        }
-    }
-}
-
 // The guardian races the shell: the kernel wakes it when it closes the dead program's files, a
 // moment before the shell learns of the death, and the shell then still has to start its next
 // command. So nothing here waits: TCSAFLUSH would first wait until the terminal has taken all of
@@ -77,7 +62,7 @@ void GiveTerminalBack(const termios& settings) {
     tcflush(STDIN_FILENO, TCIFLUSH);
     while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {
     }
-    WriteAllToTerminal(kGiveBack, sizeof kGiveBack - 1);
+    WriteAll(STDOUT_FILENO, std::string_view(kGiveBack, sizeof kGiveBack - 1));
 }
 
 // The guardian's whole life. Keeps standard input and output (the terminal), standard error
