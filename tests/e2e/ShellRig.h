@@ -4,8 +4,10 @@
 // and terminals from outside. Coordinates: pane rows and columns counted from 1.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,14 @@ inline pid_t ChildNamed(pid_t parent, const std::string& name) {
     while (children >> child)
         if (ReadProcFile("/proc/" + std::to_string(child) + "/comm") == name + "\n") return child;
     return 0;
+}
+
+// Writes bytes straight to the pane's terminal, as another program sharing it would.
+inline void WriteToTerminal(const std::string& tty, const std::string& bytes) {
+    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0) << tty;
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
 }
 
 // The settings of a terminal device as stty -g prints them.

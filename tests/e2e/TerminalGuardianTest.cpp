@@ -18,14 +18,6 @@
 namespace sneer::testing {
 namespace {
 
-// Writes bytes straight to the pane's terminal, as another program sharing it would.
-void WriteToTerminal(const std::string& tty, const std::string& bytes) {
-    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
-    ASSERT_GE(fd, 0) << tty;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
 // The probe's guardian: its child of the same name, or 0 once the wait fails.
 pid_t GuardianOf(TmuxSession& pane, pid_t program) {
     pid_t guardian = 0;

@@ -12,14 +12,6 @@
 namespace sneer::testing {
 namespace {
 
-// Writes bytes straight to the pane's terminal, as another program sharing it would.
-void WriteToTerminal(const std::string& tty, const std::string& bytes) {
-    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
-    ASSERT_GE(fd, 0) << tty;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
 bool RowsAre(TmuxSession& pane, const std::vector<std::pair<int, std::string>>& expected) {
     std::vector<std::string> rows = pane.rows();
     for (const auto& [row, text] : expected)
