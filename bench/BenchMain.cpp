@@ -74,10 +74,13 @@ int main(int argc, char** argv) {
         if (mode == "--headless") return RunHeadless(argc > 2 ? std::atol(argv[2]) : 10'000'000);
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s GAME [--only idle|bytes|latency|startup|tones|headless ...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s GAME [--only idle|bytes|latency|startup|tones|headless ...]\n",
+                     argv[0]);
         return 2;
     }
-    BenchSetup setup{std::filesystem::absolute(argv[1]).string(), std::filesystem::read_symlink("/proc/self/exe").string()};
+    BenchSetup setup{std::filesystem::absolute(argv[1]).string(),
+                     std::filesystem::read_symlink("/proc/self/exe").string()};
     std::set<std::string> only;
     for (int i = 2; i < argc; ++i)
         if (std::strcmp(argv[i], "--only") != 0) only.insert(argv[i]);
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
         void (*run)(const BenchSetup&, std::vector<Row>&);
     };
     const Benchmark benchmarks[] = {
-        {"startup", StartUp}, {"idle", IdleCpu},   {"bytes", TerminalBytes},
+        {"startup", StartUp},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
         {"latency", KeyLatency}, {"tones", ToneTiming}, {"headless", HeadlessSpeed},
     };
     std::vector<Row> rows;
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
         try {
             benchmark.run(setup, rows);
         } catch (const std::exception& error) {
-            rows.push_back({benchmark.name, std::string("failed: ") + error.what(), "", "", "MISSED"});
+            rows.push_back(
+                {benchmark.name, std::string("failed: ") + error.what(), "", "", "MISSED"});
         }
     }
     std::printf("\nMean Sneer benchmarks (%ld cores)\n\n", sysconf(_SC_NPROCESSORS_ONLN));

@@ -9,7 +9,8 @@
 
 namespace sneer::bench {
 
-ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
+ChildResult RunChild(const std::vector<std::string>& argv,
+                     const std::vector<std::pair<std::string, std::string>>& env) {
     ChildResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return result;
@@ -28,7 +29,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
     close(pipeFds[1]);
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     wait4(pid, &status, 0, &result.usage);

@@ -34,16 +34,20 @@ char KeyFor(int dx, int dy) {
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 
-bool GameOverShown(const PtyProcess& game) { return game.squeezedRow(25).rfind("GameOver", 0) == 0; }
+bool GameOverShown(const PtyProcess& game) {
+    return game.squeezedRow(25).rfind("GameOver", 0) == 0;
+}
 
 }  // namespace
 
 void PrintScreen(const PtyProcess& game, const char* what) {
-    std::fprintf(stderr, "benchmark: %s; the screen was:\n%s\n", what, game.screen().picture().c_str());
+    std::fprintf(stderr, "benchmark: %s; the screen was:\n%s\n", what,
+                 game.screen().picture().c_str());
 }
 
 bool ShowsTitle(const PtyProcess& game) {
-    return game.screenHas("MEANSNEER") && game.screenHas("Press<c>tochoosevideomode") && game.screenHas("Score:");
+    return game.screenHas("MEANSNEER") && game.screenHas("Press<c>tochoosevideomode") &&
+           game.screenHas("Score:");
 }
 
 std::unique_ptr<PtyProcess> StartAtTitle(const std::string& binary, PtyOptions options) {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <random>
+#include <sstream>
 
 #include "bench/Benchmarks.h"
 #include "bench/Child.h"
@@ -40,7 +40,8 @@ constexpr double kIdleTurnSeconds = 0.42;
 // from the title screen. Every wait is also a sample of the stack's depth.
 class RandomKeyTerminal final : public Terminal {
 public:
-    RandomKeyTerminal(testing::FakeClock& clock, std::uintptr_t stackBase) : clock_(clock), stackBase_(stackBase) {}
+    RandomKeyTerminal(testing::FakeClock& clock, std::uintptr_t stackBase)
+        : clock_(clock), stackBase_(stackBase) {}
 
     void present(const Screen&, bool) override {}
     void bell() override {}
@@ -121,12 +122,14 @@ int RunHeadless(long turns) {
         if (step == Step::NewGame) ++games;
         step = Dispatch(game, step);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("turns %ld\nseconds %.3f\ngames %ld\n", played, seconds, games);
     std::printf("rss_tenths%s\n", series.c_str());
     std::printf("stack_first %zu\nstack_last %zu\n", static_cast<std::size_t>(firstDeepest),
                 static_cast<std::size_t>(terminal.deepest));
-    std::printf("game_hours %.1f\n", std::chrono::duration<double>(clock.now() - gameStart).count() / 3600);
+    std::printf("game_hours %.1f\n",
+                std::chrono::duration<double>(clock.now() - gameStart).count() / 3600);
     return step == Step::Ended ? 1 : 0;
 }
 
@@ -134,27 +137,29 @@ void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows) {
     ChildResult child = RunChild({setup.self, "--headless", std::to_string(kTurns)});
     auto figures = Figures(child.output);
     if (child.status != 0 || figures.count("turns") == 0) {
-        rows.push_back({"Headless speed", Format("failed (status %d)", child.status), "", "", "MISSED"});
+        rows.push_back(
+            {"Headless speed", Format("failed (status %d)", child.status), "", "", "MISSED"});
         return;
     }
     const double turns = std::stod(figures["turns"]);
     const double seconds = std::stod(figures["seconds"]);
     rows.push_back({"Headless turns per second (10 M turns of random play, fake clock)",
-                    Format("%.0f turns/s (%.1f s, %s games, %s h of game time)", turns / seconds, seconds,
-                           figures["games"].c_str(), figures["game_hours"].c_str()),
+                    Format("%.0f turns/s (%.1f s, %s games, %s h of game time)", turns / seconds,
+                           seconds, figures["games"].c_str(), figures["game_hours"].c_str()),
                     Format("real play: %.1f turns/s without keys", 1 / kIdleTurnSeconds), "", ""});
     std::istringstream tenths(figures["rss_tenths"]);
     std::vector<long> rss{std::istream_iterator<long>(tenths), std::istream_iterator<long>()};
     const long rssFirst = rss.empty() ? 0 : rss.front();
     const long rssLast = rss.empty() ? 0 : rss.back();
-    rows.push_back({"Headless RSS, after the first and the last tenth",
-                    Format("%ld KB -> %ld KB (peak %ld KB)", rssFirst, rssLast, child.usage.ru_maxrss),
-                    "flat: the first tenth's", "< 256 KB more", Verdict(rssLast - rssFirst < kRssSlackKb)});
+    rows.push_back(
+        {"Headless RSS, after the first and the last tenth",
+         Format("%ld KB -> %ld KB (peak %ld KB)", rssFirst, rssLast, child.usage.ru_maxrss),
+         "flat: the first tenth's", "< 256 KB more", Verdict(rssLast - rssFirst < kRssSlackKb)});
     const long stackFirst = std::stol(figures["stack_first"]);
     const long stackLast = std::stol(figures["stack_last"]);
     rows.push_back({"Headless stack depth, deepest in the first and the last tenth",
-                    Format("%ld B -> %ld B", stackFirst, stackLast), "flat: the first tenth's", "no growth",
-                    Verdict(stackLast <= stackFirst)});
+                    Format("%ld B -> %ld B", stackFirst, stackLast), "flat: the first tenth's",
+                    "no growth", Verdict(stackLast <= stackFirst)});
 }
 
 }  // namespace sneer::bench

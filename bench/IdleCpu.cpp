@@ -26,9 +26,11 @@ void IdleCpu(const BenchSetup& setup, std::vector<Row>& rows) {
     bool inGame = EnterHiddenGame(*standing);
     const Instant playStart = BenchClock::now();
     bool over = PlayUntilGameOver(*gameOver, 300s);
-    std::fprintf(stderr, "  game over after %.1f s of play\n", Ms(playStart, BenchClock::now()) / 1000);
+    std::fprintf(stderr, "  game over after %.1f s of play\n",
+                 Ms(playStart, BenchClock::now()) / 1000);
     // The death tones and the last frames are over before the window opens.
-    for (PtyProcess* game : {title.get(), standing.get(), gameOver.get()}) game->readUntil(BenchClock::now() + 1s);
+    for (PtyProcess* game : {title.get(), standing.get(), gameOver.get()})
+        game->readUntil(BenchClock::now() + 1s);
 
     PtyProcess spinner({setup.self, "--spin", "11"});
     std::this_thread::sleep_for(200ms);
@@ -39,12 +41,14 @@ void IdleCpu(const BenchSetup& setup, std::vector<Row>& rows) {
     const Instant end = BenchClock::now() + std::chrono::duration_cast<BenchClock::duration>(
                                                 std::chrono::duration<double>(kWindowSeconds));
     while (BenchClock::now() < end)
-        for (PtyProcess* process : measured) process->readUntil(std::min(end, BenchClock::now() + 20ms));
+        for (PtyProcess* process : measured)
+            process->readUntil(std::min(end, BenchClock::now() + 20ms));
     for (int i = 0; i < 4; ++i) after[i] = measured[i]->cpuSeconds();
 
     const double spinPercent = Percent(after[3] - before[3]);
     const std::string reference = Format("spinning wait: %.1f %%", spinPercent);
-    const char* names[] = {"Idle CPU, title screen (10 s)", "Idle CPU, standing still in a game (10 s)",
+    const char* names[] = {"Idle CPU, title screen (10 s)",
+                           "Idle CPU, standing still in a game (10 s)",
                            "Idle CPU, game-over wait (10 s)"};
     const bool reached[] = {true, inGame, over};
     for (int i = 0; i < 3; ++i) {

@@ -24,7 +24,9 @@ struct Spread {
 Spread SpreadOf(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) return {};
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+    auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+    };
     return {at(0.5), at(0.99), ms.back()};
 }
 
@@ -57,9 +59,12 @@ void KeyLatency(const BenchSetup& setup, std::vector<Row>& rows) {
     }
     std::vector<double> ms = Measure(*game, "6", "4");
     const Spread spread = SpreadOf(ms);
-    const std::string echoed = Format("pty echo: median %.3f, p99 %.3f ms", reference.median, reference.p99);
-    rows.push_back({"Key-to-frame latency, median (200 keys)", Format("%.3f ms", spread.median), echoed, "", ""});
-    rows.push_back({"Key-to-frame latency, 99th percentile", Format("%.3f ms (max %.3f, %zu answered)", spread.p99, spread.max, ms.size()),
+    const std::string echoed =
+        Format("pty echo: median %.3f, p99 %.3f ms", reference.median, reference.p99);
+    rows.push_back({"Key-to-frame latency, median (200 keys)", Format("%.3f ms", spread.median),
+                    echoed, "", ""});
+    rows.push_back({"Key-to-frame latency, 99th percentile",
+                    Format("%.3f ms (max %.3f, %zu answered)", spread.p99, spread.max, ms.size()),
                     echoed, "< 1 ms", Verdict(spread.p99 < 1.0 && ms.size() == kKeys)});
 }
 

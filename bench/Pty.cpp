@@ -17,7 +17,9 @@
 
 namespace sneer::bench {
 
-double Ms(Instant from, Instant to) { return std::chrono::duration<double, std::milli>(to - from).count(); }
+double Ms(Instant from, Instant to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 PtyProcess::PtyProcess(const std::vector<std::string>& argv, PtyOptions options)
     : screen_(std::make_unique<testing::VtermScreen>(options.rows, options.columns)) {
@@ -74,7 +76,8 @@ std::size_t PtyProcess::readAvailable(int timeoutMs) {
 
 namespace {
 int MsLeft(Instant deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - BenchClock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - BenchClock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left) + 1;
 }
 }  // namespace
@@ -115,7 +118,8 @@ std::size_t PtyProcess::readUntilQuiet(std::chrono::microseconds quiet, Instant 
     return total;
 }
 
-bool PtyProcess::readUntilScreen(const std::function<bool(const testing::VtermScreen&)>& done, Instant deadline) {
+bool PtyProcess::readUntilScreen(const std::function<bool(const testing::VtermScreen&)>& done,
+                                 Instant deadline) {
     while (!done(*screen_)) {
         if (BenchClock::now() >= deadline) return false;
         readAvailable(std::min(MsLeft(deadline), 50));

@@ -49,7 +49,8 @@ public:
     // Reads until no byte has come for quiet, or the deadline passes.
     std::size_t readUntilQuiet(std::chrono::microseconds quiet, Instant deadline);
     // Reads until the predicate on the screen holds; false when the deadline passed first.
-    bool readUntilScreen(const std::function<bool(const testing::VtermScreen&)>& done, Instant deadline);
+    bool readUntilScreen(const std::function<bool(const testing::VtermScreen&)>& done,
+                         Instant deadline);
 
     // Every byte the program wrote since it started.
     std::size_t bytesRead() const { return totalBytes_; }

@@ -27,7 +27,9 @@ Sample Measure(const std::vector<std::string>& argv, const PtyOptions& options, 
     for (int run = 0; run < kRuns; ++run) {
         PtyProcess process(argv, options);
         bool shown = process.readUntilScreen(
-            [&](const testing::VtermScreen&) { return game ? ShowsTitle(process) : process.screenHas("MEANSNEER"); },
+            [&](const testing::VtermScreen&) {
+                return game ? ShowsTitle(process) : process.screenHas("MEANSNEER");
+            },
             BenchClock::now() + 5s);
         const Instant at = BenchClock::now();
         if (!shown) {
@@ -59,15 +61,17 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
     };
     const Driver drivers[] = {
         {"this machine's sound", {}},
-        {"SDL disk driver", {25, 80, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}}}},
+        {"SDL disk driver",
+         {25, 80, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}}}},
         {"ALSA, no such device", {25, 80, {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}}}},
     };
     for (const Driver& driver : drivers) {
         const Sample sample = Measure({setup.binary}, driver.options, true);
         rows.push_back({Format("Start-up to title frame, %s (median of %d)", driver.name, kRuns),
-                        Format("%.2f ms (max %.2f)", sample.medianMs, sample.maxMs), referenceText, "< 20 ms",
-                        Verdict(sample.failed == 0 && sample.medianMs < 20)});
-        rows.push_back({Format("Peak RSS, %s", driver.name), Format("%ld KB", sample.maxRssKb), referenceText, "", ""});
+                        Format("%.2f ms (max %.2f)", sample.medianMs, sample.maxMs), referenceText,
+                        "< 20 ms", Verdict(sample.failed == 0 && sample.medianMs < 20)});
+        rows.push_back({Format("Peak RSS, %s", driver.name), Format("%ld KB", sample.maxRssKb),
+                        referenceText, "", ""});
     }
 }
 

@@ -30,19 +30,22 @@ inline std::string Verdict(bool met) { return met ? "ok" : "MISSED"; }
 inline void PrintTable(const std::vector<Row>& rows) {
     std::vector<std::size_t> width = {6, 8, 9, 6, 7};
     auto widen = [&](const Row& row) {
-        const std::string* cells[] = {&row.figure, &row.measured, &row.reference, &row.target, &row.verdict};
+        const std::string* cells[] = {&row.figure, &row.measured, &row.reference, &row.target,
+                                      &row.verdict};
         for (int i = 0; i < 5; ++i) width[i] = std::max(width[i], cells[i]->size());
     };
     for (const Row& row : rows) widen(row);
-    auto line = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& d,
-                    const std::string& e) {
-        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", int(width[0]), a.c_str(), int(width[1]), b.c_str(),
-                    int(width[2]), c.c_str(), int(width[3]), d.c_str(), int(width[4]), e.c_str());
+    auto line = [&](const std::string& a, const std::string& b, const std::string& c,
+                    const std::string& d, const std::string& e) {
+        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", int(width[0]), a.c_str(),
+                    int(width[1]), b.c_str(), int(width[2]), c.c_str(), int(width[3]), d.c_str(),
+                    int(width[4]), e.c_str());
     };
     line("Figure", "Measured", "Reference", "Target", "Verdict");
     line(std::string(width[0], '-'), std::string(width[1], '-'), std::string(width[2], '-'),
          std::string(width[3], '-'), std::string(width[4], '-'));
-    for (const Row& row : rows) line(row.figure, row.measured, row.reference, row.target, row.verdict);
+    for (const Row& row : rows)
+        line(row.figure, row.measured, row.reference, row.target, row.verdict);
     std::fflush(stdout);
 }
 

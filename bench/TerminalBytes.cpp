@@ -25,7 +25,8 @@ std::size_t FullRedraw(PtyProcess& game) {
 
 void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows) {
     auto game = std::make_unique<PtyProcess>(std::vector<std::string>{setup.binary});
-    game->readUntilScreen([&](const testing::VtermScreen&) { return ShowsTitle(*game); }, BenchClock::now() + 10s);
+    game->readUntilScreen([&](const testing::VtermScreen&) { return ShowsTitle(*game); },
+                          BenchClock::now() + 10s);
     game->readUntilQuiet(100ms, BenchClock::now() + 2s);
     const std::size_t titleFrame = game->bytesRead();
     const std::size_t titleRedraw = FullRedraw(*game);
@@ -46,7 +47,8 @@ void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows) {
     game->readUntil(BenchClock::now() + 10s);
     const std::size_t still = game->bytesRead() - before;
     const double turns = 10 / kIdleTurnSeconds;
-    rows.push_back({"Bytes per unchanged turn (standing still, 10 s)", Format("%.1f B (%zu B in %.0f turns)", still / turns, still, turns),
+    rows.push_back({"Bytes per unchanged turn (standing still, 10 s)",
+                    Format("%.1f B (%zu B in %.0f turns)", still / turns, still, turns),
                     Format("full redraw: %zu B", playRedraw), "0 B", Verdict(still == 0)});
 
     constexpr int kMoves = 100;
@@ -59,7 +61,8 @@ void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows) {
         game->readUntil(BenchClock::now() + 30ms);
     }
     const double perMove = double(game->bytesRead() - before) / kMoves;
-    rows.push_back({"Bytes per move turn (mean of 100)", Format("%.0f B (%.1f %% of a redraw)", perMove, 100 * perMove / playRedraw),
+    rows.push_back({"Bytes per move turn (mean of 100)",
+                    Format("%.0f B (%.1f %% of a redraw)", perMove, 100 * perMove / playRedraw),
                     Format("full redraw: %zu B", playRedraw), "", ""});
 }
 

@@ -54,26 +54,30 @@ int RunTones(const std::string&) {
         const Nanos start = clock.now();
         for (int call = 0; call < kTones; ++call) {
             console.PlayTone(call % 2 == 0 ? 100 : 50, 1);
-            returnedMs[call] = std::chrono::duration<double, std::milli>(clock.now() - start).count();
+            returnedMs[call] =
+                std::chrono::duration<double, std::milli>(clock.now() - start).count();
         }
         // The last tones sound out before the output is closed and the file complete.
         console.Idle(std::chrono::milliseconds(800));
         std::printf("opened %ld\n", output.finishedOpenAttempts());
     }
-    for (int call = 0; call < kTones; ++call) std::printf("return%d %.3f\n", call + 1, returnedMs[call]);
+    for (int call = 0; call < kTones; ++call)
+        std::printf("return%d %.3f\n", call + 1, returnedMs[call]);
     return 0;
 }
 
 void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows) {
-    const std::string file = Format("/tmp/mean-sneer-bench-tones-%d.raw", static_cast<int>(getpid()));
+    const std::string file =
+        Format("/tmp/mean-sneer-bench-tones-%d.raw", static_cast<int>(getpid()));
     ChildResult child = RunChild({setup.self, "--tones", file},
                                  {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}});
     auto figures = Figures(child.output);
     testing::ToneRuns runs = testing::ReadToneRuns(file, kToneSampleRateHz);
     std::remove(file.c_str());
     if (child.status != 0 || runs.runs.size() < kTones) {
-        rows.push_back({"Death tones (SDL disk driver)", Format("%zu runs of tone found", runs.runs.size()),
-                        "10 tones", "", "MISSED"});
+        rows.push_back({"Death tones (SDL disk driver)",
+                        Format("%zu runs of tone found", runs.runs.size()), "10 tones", "",
+                        "MISSED"});
         std::fprintf(stderr, "benchmark: tone runs:\n%s\n", testing::Describe(runs).c_str());
         return;
     }
@@ -89,11 +93,13 @@ void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows) {
         const bool hzOk = std::fabs(run.toneHz - modelHz) < 0.5;
         const bool returnOk = std::fabs(returned - ModelReturnMs(call)) <= kStepMs;
         std::string gap = call == 1 ? "-" : Format("%.2f ms", run.gapBeforeSamples * kSampleMs);
-        rows.push_back({Format("Death tone %d: frequency, length, gap before; PlayTone return", call),
-                        Format("%.1f Hz, %.2f ms, %s; %.1f ms", run.toneHz, run.lengthSamples * kSampleMs, gap.c_str(), returned),
-                        Format("model: %d Hz, %.2f ms, 0 ms; %.1f ms", modelHz, modelSamples * kSampleMs, ModelReturnMs(call)),
-                        "+-1 sample, no gap; +-1 step",
-                        Verdict(lengthOk && gapOk && hzOk && returnOk)});
+        rows.push_back(
+            {Format("Death tone %d: frequency, length, gap before; PlayTone return", call),
+             Format("%.1f Hz, %.2f ms, %s; %.1f ms", run.toneHz, run.lengthSamples * kSampleMs,
+                    gap.c_str(), returned),
+             Format("model: %d Hz, %.2f ms, 0 ms; %.1f ms", modelHz, modelSamples * kSampleMs,
+                    ModelReturnMs(call)),
+             "+-1 sample, no gap; +-1 step", Verdict(lengthOk && gapOk && hzOk && returnOk)});
     }
 }
 

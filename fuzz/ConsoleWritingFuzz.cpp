@@ -52,8 +52,8 @@ private:
 };
 
 [[noreturn]] void Fail(const std::string& what, const Screen& screen) {
-    std::fprintf(stderr, "broken invariant: %s\ncursor (%d, %d), %d columns\n", what.c_str(), screen.cursorRow,
-                 screen.cursorColumn, screen.columns);
+    std::fprintf(stderr, "broken invariant: %s\ncursor (%d, %d), %d columns\n", what.c_str(),
+                 screen.cursorRow, screen.cursorColumn, screen.columns);
     for (int row = 1; row <= kScreenRows; ++row)
         std::fprintf(stderr, "%2d|%s|\n", row, sneer::testing::Row(screen, row).c_str());
     std::abort();
@@ -92,8 +92,8 @@ struct ModelConsole {
     bool ended = false;
 
     Cell blank() const {
-        return Cell{' ', static_cast<std::uint8_t>(foreground % 16), static_cast<std::uint8_t>(background % 8),
-                    foreground >= 16};
+        return Cell{' ', static_cast<std::uint8_t>(foreground % 16),
+                    static_cast<std::uint8_t>(background % 8), foreground >= 16};
     }
     void setWidth(int columns) {
         if (columns == screen.columns) return;
@@ -131,7 +131,8 @@ struct ModelConsole {
 
 void CheckSane(const Screen& screen) {
     if (screen.columns != 40 && screen.columns != 80) Fail("width is neither 40 nor 80", screen);
-    if (screen.cursorRow < 1 || screen.cursorRow > kScreenRows) Fail("cursor row off the screen", screen);
+    if (screen.cursorRow < 1 || screen.cursorRow > kScreenRows)
+        Fail("cursor row off the screen", screen);
     if (screen.cursorColumn < 1 || screen.cursorColumn > screen.columns + 1)
         Fail("cursor column off the screen", screen);
     for (int row = 1; row <= kScreenRows; ++row)
@@ -143,17 +144,19 @@ void CheckSane(const Screen& screen) {
 
 void CheckMatches(const Screen& screen, const ModelConsole& model, bool coloursKnown) {
     if (screen.columns != model.screen.columns) Fail("width differs from the model", screen);
-    if (screen.cursorRow != model.screen.cursorRow || screen.cursorColumn != model.screen.cursorColumn)
-        Fail("cursor differs from the model, which has (" + std::to_string(model.screen.cursorRow) + ", " +
-                 std::to_string(model.screen.cursorColumn) + ")",
+    if (screen.cursorRow != model.screen.cursorRow ||
+        screen.cursorColumn != model.screen.cursorColumn)
+        Fail("cursor differs from the model, which has (" + std::to_string(model.screen.cursorRow) +
+                 ", " + std::to_string(model.screen.cursorColumn) + ")",
              screen);
     for (int row = 1; row <= kScreenRows; ++row)
         for (int column = 1; column <= screen.columns; ++column) {
             const Cell& got = screen.at(row, column);
             const Cell& want = model.screen.at(row, column);
             if (got.ch == want.ch && (!coloursKnown || got == want)) continue;
-            Fail(std::string(got.ch != want.ch ? "character" : "colours") + " differ from the model at (" +
-                     std::to_string(row) + ", " + std::to_string(column) + ")",
+            Fail(std::string(got.ch != want.ch ? "character" : "colours") +
+                     " differ from the model at (" + std::to_string(row) + ", " +
+                     std::to_string(column) + ")",
                  screen);
         }
 }
@@ -230,8 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             long long value = in.below(3) ? in.int64() % 100000 : in.int64();
             std::string numberText = sneer::NumberText(value);
             if (numberText != ModelNumberText(value))
-                Fail("number text of " + std::to_string(value) + " is \"" + numberText + "\", not \"" +
-                         ModelNumberText(value) + "\"",
+                Fail("number text of " + std::to_string(value) + " is \"" + numberText +
+                         "\", not \"" + ModelNumberText(value) + "\"",
                      console.screen());
             bool line = in.below(2);
             if (line)
@@ -250,11 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int polls = in.below(4); polls >= 0; --polls) console.PollKey();
             break;
         }
-        case 13:
-            console.WaitKeyFor(std::chrono::milliseconds(in.below(50)));
-            break;
+        case 13: console.WaitKeyFor(std::chrono::milliseconds(in.below(50))); break;
         case 14: {
-            int toneHz = 37 + static_cast<int>(in.int64() % (32767 - 37 + 1) + (32767 - 37 + 1)) % (32767 - 37 + 1);
+            int toneHz = 37 + static_cast<int>(in.int64() % (32767 - 37 + 1) + (32767 - 37 + 1)) %
+                                  (32767 - 37 + 1);
             console.PlayTone(toneHz, in.below(3) + 1);
             break;
         }

@@ -51,7 +51,8 @@ std::vector<std::string> Run(const std::vector<Chunk>& chunks, bool teach, bool 
     std::size_t bytesFed = 0;
     auto feed = [&](std::string_view bytes, Nanos now) {
         for (std::string& key : decoder.Feed(bytes, now)) {
-            Check(key.size() == 1 || (key.size() == 2 && key[0] == '\0'), "key text of a bad shape");
+            Check(key.size() == 1 || (key.size() == 2 && key[0] == '\0'),
+                  "key text of a bad shape");
             keys.push_back(std::move(key));
         }
         bytesFed += bytes.size();
@@ -62,7 +63,8 @@ std::vector<std::string> Run(const std::vector<Chunk>& chunks, bool teach, bool 
     Nanos last{};
     for (const Chunk& chunk : chunks) {
         if (bytewise && !chunk.bytes.empty()) {
-            for (std::size_t i = 0; i < chunk.bytes.size(); ++i) feed(chunk.bytes.substr(i, 1), chunk.at);
+            for (std::size_t i = 0; i < chunk.bytes.size(); ++i)
+                feed(chunk.bytes.substr(i, 1), chunk.at);
         } else {
             feed(chunk.bytes, chunk.at);
         }

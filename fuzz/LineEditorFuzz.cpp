@@ -40,16 +40,26 @@ struct Key {
     std::string bytes;
 };
 
-Key Scan(const sneer::PcKey& key, std::string bytes) { return {sneer::ScanKeyText(key, 0), std::move(bytes)}; }
+Key Scan(const sneer::PcKey& key, std::string bytes) {
+    return {sneer::ScanKeyText(key, 0), std::move(bytes)};
+}
 
 // The keys that input bytes 0..12 stand for; 13 and 14 are pastes, 15..31 control characters,
 // every other byte the character it is.
 const std::vector<Key>& SpecialKeys() {
     static const std::vector<Key> keys = {
-        Scan(sneer::pc::kLeft, "\x1b[D"),  Scan(sneer::pc::kRight, "\x1b[C"), Scan(sneer::pc::kHome, "\x1b[H"),
-        Scan(sneer::pc::kEnd, "\x1b[F"),   Scan(sneer::pc::kInsert, "\x1b[2~"), Scan(sneer::pc::kDelete, "\x1b[3~"),
-        {"\x08", "\x7f"},                   {"\x1b", "\x1b"},                   {"\r", "\r"},
-        Scan(sneer::pc::kUp, "\x1b[A"),    Scan(sneer::pc::kF1, "\x1bOP"),     {"\t", "\t"},
+        Scan(sneer::pc::kLeft, "\x1b[D"),
+        Scan(sneer::pc::kRight, "\x1b[C"),
+        Scan(sneer::pc::kHome, "\x1b[H"),
+        Scan(sneer::pc::kEnd, "\x1b[F"),
+        Scan(sneer::pc::kInsert, "\x1b[2~"),
+        Scan(sneer::pc::kDelete, "\x1b[3~"),
+        {"\x08", "\x7f"},
+        {"\x1b", "\x1b"},
+        {"\r", "\r"},
+        Scan(sneer::pc::kUp, "\x1b[A"),
+        Scan(sneer::pc::kF1, "\x1bOP"),
+        {"\t", "\t"},
         {"\x03", "\x03"},
     };
     return keys;
@@ -70,7 +80,8 @@ std::vector<Key> KeysOf(const std::uint8_t* data, std::size_t size) {
             // A paste: one character many times, up to past the line's limit.
             std::size_t count = b == 13 ? next % 64 + 1 : 300;
             char ch = static_cast<char>(std::max<std::uint8_t>(next, 32));
-            for (std::size_t n = 0; n < count; ++n) keys.push_back({std::string(1, ch), std::string(1, ch)});
+            for (std::size_t n = 0; n < count; ++n)
+                keys.push_back({std::string(1, ch), std::string(1, ch)});
             ++i;
         } else {
             std::string one(1, static_cast<char>(b));
@@ -81,8 +92,9 @@ std::vector<Key> KeysOf(const std::uint8_t* data, std::size_t size) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const Screen& screen, const std::string& line) {
-    std::fprintf(stderr, "broken invariant: %s\nline (%zu): \"%s\"\ncursor (%d, %d), %d columns\n", what.c_str(),
-                 line.size(), line.c_str(), screen.cursorRow, screen.cursorColumn, screen.columns);
+    std::fprintf(stderr, "broken invariant: %s\nline (%zu): \"%s\"\ncursor (%d, %d), %d columns\n",
+                 what.c_str(), line.size(), line.c_str(), screen.cursorRow, screen.cursorColumn,
+                 screen.columns);
     for (int row = 1; row <= sneer::kScreenRows; ++row)
         std::fprintf(stderr, "%2d|%s|\n", row, sneer::testing::Row(screen, row).c_str());
     std::abort();
@@ -106,7 +118,8 @@ void CheckItem(const std::string& line, const Screen& screen) {
     bool quoted = line.find('"') != std::string::npos;
     bool comma = line.find(',') != std::string::npos;
     if (item && item->size() > line.size()) Fail("item longer than its line", screen, line);
-    if (!quoted && !comma && item != Trimmed(line)) Fail("plain line not read as itself, spaces trimmed", screen, line);
+    if (!quoted && !comma && item != Trimmed(line))
+        Fail("plain line not read as itself, spaces trimmed", screen, line);
     if (!quoted && comma && item) Fail("line with a comma read as one item", screen, line);
 }
 
@@ -140,18 +153,22 @@ void EditOnScreen(const std::vector<Key>& keys, int columns) {
         int row, column;
         cellOf(editor->cursor(), row, column);
         if (screen.cursorRow != row || screen.cursorColumn != column)
-            Fail("cursor not at the typing position " + std::to_string(editor->cursor()), screen, editor->text());
+            Fail("cursor not at the typing position " + std::to_string(editor->cursor()), screen,
+                 editor->text());
 
         const std::string before = editor->text();
         const sneer::LineChange change = editor->Apply(key.text);
         const std::string& line = editor->text();
         if (line.size() > kMaxLineLength) Fail("line over 255 characters", screen, line);
-        if (editor->cursor() > line.size()) Fail("typing position past the line's end", screen, line);
+        if (editor->cursor() > line.size())
+            Fail("typing position past the line's end", screen, line);
         if (change.event == LineEvent::Beep && (line != before || line.size() != kMaxLineLength))
             Fail("beep on a line that is not full, or that changed", screen, line);
-        if (key.text == "\x1b" && (!line.empty() || editor->cursor() != 0)) Fail("Esc left text", screen, line);
+        if (key.text == "\x1b" && (!line.empty() || editor->cursor() != 0))
+            Fail("Esc left text", screen, line);
 
-        if (change.event == LineEvent::Edited) view->Redraw(line, change.redrawFrom, change.oldLength);
+        if (change.event == LineEvent::Edited)
+            view->Redraw(line, change.redrawFrom, change.oldLength);
         if (change.event == LineEvent::Done || change.event == LineEvent::Break) {
             view->GoToEnd(line.size());
             if (change.event == LineEvent::Done) CheckItem(line, screen);
@@ -167,7 +184,8 @@ void EditOnScreen(const std::vector<Key>& keys, int columns) {
             cellOf(i, row, column);
             char want = i < line.size() ? line[i] : ' ';
             if (static_cast<char>(screen.at(row, column).ch) != want)
-                Fail("screen shows '" + std::string(1, static_cast<char>(screen.at(row, column).ch)) +
+                Fail("screen shows '" +
+                         std::string(1, static_cast<char>(screen.at(row, column).ch)) +
                          "' at line position " + std::to_string(i),
                      screen, line);
         }
@@ -190,7 +208,8 @@ void ReadLines(const std::vector<Key>& keys, int columns) {
         while (!console.ended()) {
             std::optional<std::string> answer = sneer::ReadLine(console);
             CheckSane(console.screen());
-            if (answer && answer->size() > kMaxLineLength) Fail("answer over 255 characters", console.screen(), *answer);
+            if (answer && answer->size() > kMaxLineLength)
+                Fail("answer over 255 characters", console.screen(), *answer);
         }
     } catch (const sneer::ConsoleClosed&) {
         // The script ran out: end of input.

@@ -36,7 +36,9 @@ void RunRandom(long count) {
         input.resize(static_cast<std::size_t>(length(engine)));
         for (auto& byte : input) {
             int kind = pick(engine);
-            byte = static_cast<std::uint8_t>(kind < 5 ? any(engine) : kind < 9 ? printable(engine) : 27);
+            byte = static_cast<std::uint8_t>(kind < 5   ? any(engine)
+                                             : kind < 9 ? printable(engine)
+                                                        : 27);
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }

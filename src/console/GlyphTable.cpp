@@ -22,14 +22,33 @@ bool FillsCell(std::uint8_t byte) {
 // 2 with a double line. The right half then carries that line on.
 int RightStroke(std::uint8_t byte) {
     switch (byte) {
-        case 192: case 193: case 194: case 195: case 196: case 197: case 199: case 208:
-        case 210: case 211: case 214: case 215: case 218:
-            return 1;
-        case 198: case 200: case 201: case 202: case 203: case 204: case 205: case 206:
-        case 207: case 209: case 212: case 213: case 216:
-            return 2;
-        default:
-            return 0;
+    case 192:
+    case 193:
+    case 194:
+    case 195:
+    case 196:
+    case 197:
+    case 199:
+    case 208:
+    case 210:
+    case 211:
+    case 214:
+    case 215:
+    case 218: return 1;
+    case 198:
+    case 200:
+    case 201:
+    case 202:
+    case 203:
+    case 204:
+    case 205:
+    case 206:
+    case 207:
+    case 209:
+    case 212:
+    case 213:
+    case 216: return 2;
+    default: return 0;
     }
 }
 

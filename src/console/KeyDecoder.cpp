@@ -60,7 +60,9 @@ Token Scan(std::size_t length, const PcKey& key, int modifiers) {
 std::string ScanText(std::uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
 
 // Esc followed by an introducer and nothing else is what a terminal sends for Alt with that key.
-Token AltOf(std::size_t length, unsigned char ch) { return Text(length, ScanText(AltScanCode(ch))); }
+Token AltOf(std::size_t length, unsigned char ch) {
+    return Text(length, ScanText(AltScanCode(ch)));
+}
 
 bool IsParameterOrIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x3f; }
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
@@ -85,7 +87,9 @@ bool ParseNumbers(std::string_view params, std::vector<int>& numbers) {
 }
 
 // The modifier bits of a terminal's modifier parameter (1 + bits); unset or 1 means none.
-int ModifierBits(int parameter) { return parameter >= 1 ? (parameter - 1) & (kShift | kAlt | kCtrl | kMeta) : 0; }
+int ModifierBits(int parameter) {
+    return parameter >= 1 ? (parameter - 1) & (kShift | kAlt | kCtrl | kMeta) : 0;
+}
 
 // The keys named by a final letter, shared by CSI and SS3, or nullptr.
 const PcKey* LetterKey(unsigned char final) {
@@ -125,10 +129,12 @@ struct NumberedKey {
 // the function keys with their VT220 gaps at 16, 22, 27 and 30.
 NumberedKey TildeKey(int n) {
     switch (n) {
-    case 1: case 7: return {&pc::kHome, 0};
+    case 1:
+    case 7: return {&pc::kHome, 0};
     case 2: return {&pc::kInsert, 0};
     case 3: return {&pc::kDelete, 0};
-    case 4: case 8: return {&pc::kEnd, 0};
+    case 4:
+    case 8: return {&pc::kEnd, 0};
     case 5: return {&pc::kPageUp, 0};
     case 6: return {&pc::kPageDown, 0};
     case 11: return {&pc::kF1, 0};
@@ -234,7 +240,8 @@ Token ParseControlSequence(std::string_view b, bool atEnd) {
         if (b.size() == 3) return atEnd ? Drop(3) : NeedMore(SkipKind::ControlSequence);
         unsigned char final = static_cast<unsigned char>(b[3]);
         if (!IsFinal(final)) return Drop(3);
-        static constexpr const PcKey* kLinuxF[] = {&pc::kF1, &pc::kF2, &pc::kF3, &pc::kF4, &pc::kF5};
+        static constexpr const PcKey* kLinuxF[] = {&pc::kF1, &pc::kF2, &pc::kF3, &pc::kF4,
+                                                   &pc::kF5};
         if (final >= 'A' && final <= 'E') return Scan(4, *kLinuxF[final - 'A'], 0);
         return Drop(4);
     }
@@ -295,8 +302,10 @@ Token ParseEscape(std::string_view b, bool atEnd) {
     if (b.size() == 1) return atEnd ? Text(1, "\x1b") : NeedMore(SkipKind::None);
     unsigned char next = static_cast<unsigned char>(b[1]);
     switch (next) {
-    case '[': case 'O': return ParseControlSequence(b, atEnd);
-    case ']': case 'P': return ParseString(b, atEnd);
+    case '[':
+    case 'O': return ParseControlSequence(b, atEnd);
+    case ']':
+    case 'P': return ParseString(b, atEnd);
     case kEsc: return ParseMetaPrefixed(b, atEnd);
     default: break;
     }
@@ -310,8 +319,10 @@ Token ParseEscape(std::string_view b, bool atEnd) {
 Token ParseAscii(unsigned char b) {
     switch (b) {
     case 0: return Text(1, ScanText(3));  // the PC's Ctrl+2
-    case 10: case 13: return Text(1, "\r");
-    case 8: case 127: return Text(1, "\b");
+    case 10:
+    case 13: return Text(1, "\r");
+    case 8:
+    case 127: return Text(1, "\b");
     default: return Text(1, std::string(1, static_cast<char>(b)));
     }
 }
@@ -432,8 +443,7 @@ bool KeyDecoder::skipByte(unsigned char byte, Nanos now) {
 }
 
 void KeyDecoder::drain(std::vector<std::string>& keys) {
-    while (!pending_.empty() && takeToken(false, keys)) {
-    }
+    while (!pending_.empty() && takeToken(false, keys)) {}
 }
 
 bool KeyDecoder::takeToken(bool atEnd, std::vector<std::string>& keys) {

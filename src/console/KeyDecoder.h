@@ -57,13 +57,13 @@ private:
     // Settles every sequence whose deadline has passed by now.
     void settle(Nanos now, std::vector<std::string>& keys);
 
-    std::string pending_;           // the bytes of a sequence not yet complete
-    std::vector<Nanos> arrivals_;   // when each byte of pending_ arrived
-    Skip skip_ = Skip::None;        // set while the rest of an overlong sequence is skipped
+    std::string pending_;          // the bytes of a sequence not yet complete
+    std::vector<Nanos> arrivals_;  // when each byte of pending_ arrived
+    Skip skip_ = Skip::None;       // set while the rest of an overlong sequence is skipped
     Skip pendingKind_ = Skip::ControlSequence;  // how pending_ is skipped should it grow too long
-    Nanos pendingSince_{};          // when the sequence being skipped began
-    bool skipSawEsc_ = false;       // the last skipped byte of a string was Esc (maybe its end)
-    Nanos skipEscAt_{};             // when that Esc arrived
+    Nanos pendingSince_{};                      // when the sequence being skipped began
+    bool skipSawEsc_ = false;  // the last skipped byte of a string was Esc (maybe its end)
+    Nanos skipEscAt_{};        // when that Esc arrived
     std::vector<std::pair<std::string, std::string>> taught_;  // AddSequence's (bytes, key text)
 };
 

@@ -53,8 +53,8 @@ std::string ExponentForm(unsigned long long magnitude) {
 
 std::string NumberText(long long value) {
     // Negating in unsigned arithmetic keeps the lowest long long defined.
-    unsigned long long magnitude =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
     std::string text(1, value < 0 ? '-' : ' ');
     text += magnitude <= kLargestInFull ? std::to_string(magnitude) : ExponentForm(magnitude);
     return text;

@@ -29,7 +29,7 @@ inline constexpr PcKey kPageDown{81, 0, 118, 161};
 inline constexpr PcKey kInsert{82, 0, 146, 162};
 inline constexpr PcKey kDelete{83, 0, 147, 163};
 inline constexpr PcKey kKeypad5{76, 0, 143, 0};  // the middle of the pad with Num Lock off
-inline constexpr PcKey kBackTab{15, 0, 0, 0};     // Shift+Tab
+inline constexpr PcKey kBackTab{15, 0, 0, 0};    // Shift+Tab
 inline constexpr PcKey kF1{59, 84, 94, 104};
 inline constexpr PcKey kF2{60, 85, 95, 105};
 inline constexpr PcKey kF3{61, 86, 96, 106};
@@ -77,30 +77,53 @@ inline std::uint8_t AltScanCode(unsigned char ch) {
         }
     }
     switch (ch) {
-    case '1': case '!': return 120;
-    case '2': case '@': return 121;
-    case '3': case '#': return 122;
-    case '4': case '$': return 123;
-    case '5': case '%': return 124;
-    case '6': case '^': return 125;
-    case '7': case '&': return 126;
-    case '8': case '*': return 127;
-    case '9': case '(': return 128;
-    case '0': case ')': return 129;
-    case '-': case '_': return 130;
-    case '=': case '+': return 131;
-    case '[': case '{': return 26;
-    case ']': case '}': return 27;
-    case ';': case ':': return 39;
-    case '\'': case '"': return 40;
-    case '`': case '~': return 41;
-    case '\\': case '|': return 43;
-    case ',': case '<': return 51;
-    case '.': case '>': return 52;
-    case '/': case '?': return 53;
-    case 8: case 127: return 14;  // Backspace
-    case 13: case 10: return 28;  // Enter
-    case 9: return 165;           // Tab
+    case '1':
+    case '!': return 120;
+    case '2':
+    case '@': return 121;
+    case '3':
+    case '#': return 122;
+    case '4':
+    case '$': return 123;
+    case '5':
+    case '%': return 124;
+    case '6':
+    case '^': return 125;
+    case '7':
+    case '&': return 126;
+    case '8':
+    case '*': return 127;
+    case '9':
+    case '(': return 128;
+    case '0':
+    case ')': return 129;
+    case '-':
+    case '_': return 130;
+    case '=':
+    case '+': return 131;
+    case '[':
+    case '{': return 26;
+    case ']':
+    case '}': return 27;
+    case ';':
+    case ':': return 39;
+    case '\'':
+    case '"': return 40;
+    case '`':
+    case '~': return 41;
+    case '\\':
+    case '|': return 43;
+    case ',':
+    case '<': return 51;
+    case '.':
+    case '>': return 52;
+    case '/':
+    case '?': return 53;
+    case 8:
+    case 127: return 14;  // Backspace
+    case 13:
+    case 10: return 28;  // Enter
+    case 9: return 165;  // Tab
     default: return 0;
     }
 }

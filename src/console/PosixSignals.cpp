@@ -15,13 +15,16 @@ namespace {
 
 constexpr int kHandled[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
 
-static_assert(std::atomic<unsigned>::is_always_lock_free, "the handler may only touch a lock-free flag");
+static_assert(std::atomic<unsigned>::is_always_lock_free,
+              "the handler may only touch a lock-free flag");
 
 // The program's one global: the signals noted by the handler and not yet acted on. The handler
 // runs only inside the terminal's ppoll, which acts on the bits once ppoll returns.
 std::atomic<unsigned> pendingSignals{0};
 
-void NoteSignal(int signalNumber) { pendingSignals.fetch_or(SignalBit(signalNumber), std::memory_order_relaxed); }
+void NoteSignal(int signalNumber) {
+    pendingSignals.fetch_or(SignalBit(signalNumber), std::memory_order_relaxed);
+}
 
 sigset_t OneSignal(int signalNumber) {
     sigset_t set;
@@ -52,7 +55,8 @@ SignalSetup InstallSignalHandlers() {
     action.sa_handler = NoteSignal;
     action.sa_mask = handled;  // one handler at a time: the flag word is the only state anyway
     action.sa_flags = 0;
-    for (int signalNumber : kHandled) sigaction(signalNumber, &action, &setup.previous[signalNumber]);
+    for (int signalNumber : kHandled)
+        sigaction(signalNumber, &action, &setup.previous[signalNumber]);
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -65,7 +69,8 @@ SignalSetup InstallSignalHandlers() {
 void RemoveSignalHandlers(SignalSetup& setup) {
     if (!setup.installed) return;
     setup.installed = false;
-    for (int signalNumber : kHandled) sigaction(signalNumber, &setup.previous[signalNumber], nullptr);
+    for (int signalNumber : kHandled)
+        sigaction(signalNumber, &setup.previous[signalNumber], nullptr);
     // A signal that came after the last wait now meets its old disposition: a SIGTERM sent while
     // the terminal was being given back still ends the program, now that the terminal is sane.
     pthread_sigmask(SIG_SETMASK, &setup.previousMask, nullptr);

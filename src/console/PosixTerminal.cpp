@@ -32,7 +32,8 @@ TerminalCaps CapsOfStandardOutput() {
 // Output is passed on unchanged, so what Renderer sends is exactly what the terminal gets.
 termios RawFrom(const termios& original) {
     termios raw = original;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     // A read returns as soon as one byte is there; the waiting itself is done by ppoll.
@@ -42,8 +43,7 @@ termios RawFrom(const termios& original) {
 }
 
 void SetAttributes(int action, const termios& settings) {
-    while (tcsetattr(STDIN_FILENO, action, &settings) != 0 && errno == EINTR) {
-    }
+    while (tcsetattr(STDIN_FILENO, action, &settings) != 0 && errno == EINTR) {}
 }
 
 timespec ToTimespec(Nanos duration) {
@@ -59,7 +59,9 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 }  // namespace
 
-bool StandardStreamsAreTerminals() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+bool StandardStreamsAreTerminals() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
 
 PosixTerminal::DivertedStandardError::DivertedStandardError() {
     saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -78,8 +80,10 @@ void PosixTerminal::DivertedStandardError::putBack() {
 }
 
 PosixTerminal::PosixTerminal(Clock& clock)
-    : clock_(clock), renderer_(CapsOfStandardOutput()), terminfo_(ReadTerminfoStrings(STDOUT_FILENO)) {
-    if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw std::runtime_error("standard input is not a terminal");
+    : clock_(clock), renderer_(CapsOfStandardOutput()),
+      terminfo_(ReadTerminfoStrings(STDOUT_FILENO)) {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0)
+        throw std::runtime_error("standard input is not a terminal");
     // Before any other thread exists, so that the sound thread inherits the blocked signals.
     signals_ = InstallSignalHandlers();
     // Also before any other thread: the guardian is forked with a copy of the settings.
@@ -103,7 +107,8 @@ void PosixTerminal::leaveRawMode() {
     if (!finishWritten_) {
         // The cursor goes where the console's cursor stands, in the terminal's own shape; before
         // the first frame nothing was drawn, so the cursor is only shown again where it is.
-        WriteAll(STDOUT_FILENO, presented_ ? renderer_.finish(lastScreen_) : terminfo_.resetAttributes + terminfo_.showCursor);
+        WriteAll(STDOUT_FILENO, presented_ ? renderer_.finish(lastScreen_)
+                                           : terminfo_.resetAttributes + terminfo_.showCursor);
     }
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
     SetAttributes(TCSAFLUSH, saved_);
@@ -141,7 +146,8 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
 
 void PosixTerminal::repaint() {
     renderer_.invalidate();
-    if (presented_) WriteAll(STDOUT_FILENO, renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
+    if (presented_)
+        WriteAll(STDOUT_FILENO, renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
 }
 
 void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
@@ -180,7 +186,8 @@ void PosixTerminal::readWaiting(std::size_t maxBytes, std::string& bytes) {
     // shell shares, never needs O_NONBLOCK.
     int waiting = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) waiting = 0;
-    std::size_t want = waiting > 0 ? std::min(maxBytes, static_cast<std::size_t>(waiting)) : maxBytes;
+    std::size_t want =
+        waiting > 0 ? std::min(maxBytes, static_cast<std::size_t>(waiting)) : maxBytes;
     char buffer[512];
     if (want > sizeof buffer) want = sizeof buffer;
     if (waiting <= 0) {
@@ -195,7 +202,8 @@ void PosixTerminal::readWaiting(std::size_t maxBytes, std::string& bytes) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             return;
         }
-        if (n < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR)) return;
+        if (n < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR))
+            return;
         throw ConsoleClosed(0);
     }
     for (;;) {
@@ -247,11 +255,14 @@ void PosixTerminal::finish(const Screen& screen) {
     lastScreen_ = screen;
     presented_ = true;
     // The last frame shows blinking cells lit: the program no longer blinks them.
-    WriteAll(STDOUT_FILENO, renderer_.frame(screen, true, rows_, columns_) + renderer_.finish(screen));
+    WriteAll(STDOUT_FILENO,
+             renderer_.frame(screen, true, rows_, columns_) + renderer_.finish(screen));
     finishWritten_ = true;
     restore();
 }
 
-std::vector<std::pair<std::string, std::string>> PosixTerminal::terminfoKeys() const { return terminfo_.keys; }
+std::vector<std::pair<std::string, std::string>> PosixTerminal::terminfoKeys() const {
+    return terminfo_.keys;
+}
 
 }  // namespace sneer

@@ -12,8 +12,8 @@
 #include "console/Clock.h"
 #include "console/PosixSignals.h"
 #include "console/Renderer.h"
-#include "console/TerminalGuardian.h"
 #include "console/Terminal.h"
+#include "console/TerminalGuardian.h"
 #include "console/TerminfoStrings.h"
 
 namespace sneer {

@@ -51,7 +51,8 @@ void Renderer::forgetTerminal() {
 }
 
 Cell Renderer::displayed(const Cell& cell, bool blinkOn) const {
-    Cell shown{cell.ch, static_cast<std::uint8_t>(cell.fg & 15), static_cast<std::uint8_t>(cell.bg & 7), false};
+    Cell shown{cell.ch, static_cast<std::uint8_t>(cell.fg & 15),
+               static_cast<std::uint8_t>(cell.bg & 7), false};
     // The blink runs in software, as terminals differ in whether and how fast SGR 5 blinks: in
     // the off phase the cell shows only its background.
     if (cell.blink && !blinkOn) shown.ch = ' ';
@@ -62,7 +63,8 @@ Cell Renderer::displayed(const Cell& cell, bool blinkOn) const {
     return shown;
 }
 
-std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows, int terminalColumns) {
+std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows,
+                            int terminalColumns) {
     if (terminalRows <= 0 || terminalColumns <= 0) {
         terminalRows = kScreenRows;
         terminalColumns = kMaxColumns;
@@ -123,7 +125,8 @@ void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell)
     }
 }
 
-void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph, const Cell& cell) {
+void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,
+                        const Cell& cell) {
     if (terminalColumn > columns_) return;
     if (caps_.lastColumnWraps && row == rows_ && terminalColumn == columns_) return;
     setColours(out, cell, glyph.blank);
@@ -158,7 +161,8 @@ void Renderer::clearOutside(std::string& out, int drawnRows) {
 void Renderer::drawNotice(std::string& out) {
     // On a terminal that wraps at once the bottom-right cell stays unwritten, as it would scroll.
     const int room = columns_ - (caps_.lastColumnWraps ? 1 : 0);
-    const std::string_view text = kEnlargeNotice.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+    const std::string_view text =
+        kEnlargeNotice.substr(0, static_cast<std::size_t>(std::max(room, 0)));
     setSgr(out, Sgr{.reverse = true});
     moveTo(out, rows_, 1);
     out += text;
@@ -267,7 +271,8 @@ std::string Renderer::finish(const Screen& screen) {
     }
     const int rows = rows_ > 0 ? rows_ : kScreenRows;
     const int columns = columns_ > 0 ? columns_ : kMaxColumns;
-    moveTo(out, std::clamp(screen.cursorRow, 1, rows), std::min(cursorTerminalColumn(screen), columns));
+    moveTo(out, std::clamp(screen.cursorRow, 1, rows),
+           std::min(cursorTerminalColumn(screen), columns));
     out += kShowCursor;
     cursorVisible_ = Visibility::Shown;
     return out;

@@ -54,7 +54,8 @@ private:
     void drawCell(std::string& out, int row, int column, const Cell& cell);
     // Writes one glyph on a terminal cell, unless the cell lies outside the terminal or writing
     // it would scroll.
-    void putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph, const Cell& cell);
+    void putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,
+                  const Cell& cell);
     // Blanks what lies right of and below the screen, so nothing stale shows around it.
     void clearOutside(std::string& out, int drawnRows);
     void drawNotice(std::string& out);
@@ -71,13 +72,13 @@ private:
 
     TerminalCaps caps_;
     GlyphTable glyphs_;
-    Screen shown_;        // what the terminal shows now, as displayed() gives it
-    Screen lastModel_;    // the screen model of the last frame, to pass over unchanged rows fast
+    Screen shown_;      // what the terminal shows now, as displayed() gives it
+    Screen lastModel_;  // the screen model of the last frame, to pass over unchanged rows fast
     bool lastBlinkOn_ = true;
     bool valid_ = false;  // false: shown_ is unknown
     int rows_ = 0;        // terminal size of the last frame
     int columns_ = 0;
-    int scale_ = 1;       // terminal columns per screen column
+    int scale_ = 1;  // terminal columns per screen column
 
     // What the terminal's own state is, as far as the bytes sent tell it.
     bool sgrKnown_ = false;

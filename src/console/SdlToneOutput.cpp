@@ -68,14 +68,14 @@ struct SdlToneOutput::Shared {
 
     mutable std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Tone> tones;       // the front one is sounding; popped once fully rendered
-    long long runSteps = 0;       // steps queued since the run began, for the carried fraction
-    bool idle = true;             // the console says every queued tone has ended
-    bool closeNow = false;        // stop: close without letting the device drain
-    bool quit = false;            // the output is being destroyed
-    bool runFailed = false;       // the device would not open for this run: its tones pass silently
-    bool noThread = false;        // no background thread could be started: everything is silent
-    bool sessionOpen = false;     // a device is open and may render
+    std::deque<Tone> tones;    // the front one is sounding; popped once fully rendered
+    long long runSteps = 0;    // steps queued since the run began, for the carried fraction
+    bool idle = true;          // the console says every queued tone has ended
+    bool closeNow = false;     // stop: close without letting the device drain
+    bool quit = false;         // the output is being destroyed
+    bool runFailed = false;    // the device would not open for this run: its tones pass silently
+    bool noThread = false;     // no background thread could be started: everything is silent
+    bool sessionOpen = false;  // a device is open and may render
     long finishedOpenAttempts = 0;
     std::thread worker;
 
@@ -123,8 +123,8 @@ void SdlToneOutput::Shared::Run() {
 void SdlToneOutput::Shared::ServeRun(std::unique_lock<std::mutex>& lock) {
     while (!quit && !closeNow) {
         if (idle && tones.empty()) {
-            const bool resumed =
-                wake.wait_for(lock, kDrainMargin, [&] { return quit || closeNow || !tones.empty(); });
+            const bool resumed = wake.wait_for(lock, kDrainMargin,
+                                               [&] { return quit || closeNow || !tones.empty(); });
             if (!resumed) return;
         } else {
             wake.wait(lock, [&] { return quit || closeNow || (idle && tones.empty()); });

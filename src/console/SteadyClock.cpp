@@ -13,7 +13,8 @@ long SteadyClock::timeOfDayCentiseconds() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 100L + now.tv_nsec / 10000000L;
+    return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 100L +
+           now.tv_nsec / 10000000L;
 }
 
 }  // namespace sneer

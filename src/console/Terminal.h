@@ -16,7 +16,8 @@ namespace sneer {
 // hung up (signal 0), or a terminating signal arrived. main gives the terminal back and ends.
 struct ConsoleClosed : std::runtime_error {
     explicit ConsoleClosed(int signalNumber)
-        : std::runtime_error(signalNumber == 0 ? "input closed" : "terminated by signal"), signal(signalNumber) {}
+        : std::runtime_error(signalNumber == 0 ? "input closed" : "terminated by signal"),
+          signal(signalNumber) {}
     int signal;  // 0 for end of input
 };
 

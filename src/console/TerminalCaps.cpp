@@ -16,8 +16,8 @@ namespace {
 
 // Terminals that take DECSCUSR although their terminfo entry may not say so with "Ss". The Linux
 // console is not among them: it would print the sequence's final 'q' as a character.
-constexpr std::array<std::string_view, 8> kShapeTerminals = {"xterm", "tmux",  "screen", "rxvt",
-                                                             "alacritty", "foot", "kitty", "wezterm"};
+constexpr std::array<std::string_view, 8> kShapeTerminals = {
+    "xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty", "wezterm"};
 
 bool NameStartsWithShapeTerminal(std::string_view name) {
     for (std::string_view prefix : kShapeTerminals)

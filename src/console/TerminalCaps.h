@@ -5,8 +5,8 @@
 namespace sneer {
 
 struct TerminalCaps {
-    int colours = 8;            // below 16: bright foregrounds as bold + 30..37; 16 or more: SGR 90..97
-    bool utf8 = true;           // false: the ASCII stand-in glyphs
+    int colours = 8;   // below 16: bright foregrounds as bold + 30..37; 16 or more: SGR 90..97
+    bool utf8 = true;  // false: the ASCII stand-in glyphs
     bool cursorShapes = false;  // DECSCUSR is understood
     // Writing the last column moves the cursor to the next row at once (terminfo "am" without
     // "xenl"): the bottom-right cell of the terminal is then never written, as that would scroll.

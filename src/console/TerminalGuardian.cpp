@@ -21,9 +21,9 @@ namespace sneer {
 namespace {
 
 // The messages on the socket, one byte each.
-constexpr char kRaw = 'R';       // the program holds the terminal in raw mode
+constexpr char kRaw = 'R';        // the program holds the terminal in raw mode
 constexpr char kGivenBack = 'G';  // the program has given it back for a stop
-constexpr char kDone = 'D';      // the program has given it back for good: end quietly
+constexpr char kDone = 'D';       // the program has given it back for good: end quietly
 
 // Where the guardian keeps its end of the socket; everything above is closed.
 constexpr int kGuardianSocket = 3;
@@ -43,7 +43,8 @@ void SetGuardianSignals() {
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
-    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) sigaction(signalNumber, &byDefault, nullptr);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+        sigaction(signalNumber, &byDefault, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -60,8 +61,7 @@ void SetGuardianSignals() {
 // the program and never read are dropped at once instead, so the shell does not run them.
 void GiveTerminalBack(const termios& settings) {
     tcflush(STDIN_FILENO, TCIFLUSH);
-    while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {
-    }
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {}
     WriteAll(STDOUT_FILENO, std::string_view(kGiveBack, sizeof kGiveBack - 1));
 }
 
@@ -110,8 +110,7 @@ void TerminalGuardian::holding(bool raw) { tell(raw ? kRaw : kGivenBack); }
 void TerminalGuardian::tell(char message) {
     if (socket_ < 0) return;
     // MSG_NOSIGNAL: a guardian already gone (a hang-up ended it) must not end the program.
-    while (send(socket_, &message, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
+    while (send(socket_, &message, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {}
 }
 
 void TerminalGuardian::release() {
@@ -121,8 +120,7 @@ void TerminalGuardian::release() {
     socket_ = -1;
     // A guardian stopped from outside could not read "done"; continued, it ends at once.
     kill(pid_, SIGCONT);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
 }
 

@@ -26,7 +26,8 @@ TextConsole::TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutpu
 
 Cell TextConsole::blank() const {
     return Cell{' ', static_cast<std::uint8_t>(foreground_ % kCellForegrounds),
-                static_cast<std::uint8_t>(background_ % kCellBackgrounds), foreground_ >= kCellForegrounds};
+                static_cast<std::uint8_t>(background_ % kCellBackgrounds),
+                foreground_ >= kCellForegrounds};
 }
 
 void TextConsole::SetTextWidth(int columns) {
@@ -73,7 +74,8 @@ void TextConsole::lineBreak() {
         return;
     }
     // On row 24 or 25 the scrolling area moves up; row 25 lies outside it and keeps its content.
-    std::move(screen_.cells.begin() + 1, screen_.cells.begin() + kScrollRows, screen_.cells.begin());
+    std::move(screen_.cells.begin() + 1, screen_.cells.begin() + kScrollRows,
+              screen_.cells.begin());
     screen_.cells[kScrollRows - 1].fill(blank());
     screen_.cursorRow = kScrollRows;
 }

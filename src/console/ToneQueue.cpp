@@ -51,7 +51,8 @@ Nanos ToneQueue::readyAt(Nanos now) {
     // steps is one step before some tone ends.
     for (const Tone& tone : tones_) {
         long candidate = tone.endStep - 1;
-        if (candidate > step && readyOnStep(candidate)) return std::max(now, stepInstant(candidate));
+        if (candidate > step && readyOnStep(candidate))
+            return std::max(now, stepInstant(candidate));
     }
     return std::max(now, stepInstant(tones_.back().endStep));
 }

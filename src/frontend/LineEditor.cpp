@@ -31,10 +31,8 @@ LineChange LineEditor::Apply(std::string_view key) {
         const char ch = key.front();
         if (static_cast<unsigned char>(ch) >= 32) return Type(ch);
         switch (ch) {
-        case kEnter:
-            return {LineEvent::Done, 0, oldLength};
-        case kCtrlC:
-            return {LineEvent::Break, 0, oldLength};
+        case kEnter: return {LineEvent::Done, 0, oldLength};
+        case kCtrlC: return {LineEvent::Break, 0, oldLength};
         case kBackspace:
             if (cursor_ == 0) return {};
             --cursor_;
@@ -44,8 +42,7 @@ LineChange LineEditor::Apply(std::string_view key) {
             text_.clear();
             cursor_ = 0;
             return edited(0);
-        default:
-            return {};  // other control keys (Tab, Ctrl+letters) have no effect of their own
+        default: return {};  // other control keys (Tab, Ctrl+letters) have no effect of their own
         }
     }
 

@@ -7,7 +7,8 @@
 namespace sneer {
 
 LineView::LineView(TextConsole& console)
-    : console_(console), startRow_(console.screen().cursorRow), startOffset_(console.screen().cursorColumn - 1) {}
+    : console_(console), startRow_(console.screen().cursorRow),
+      startOffset_(console.screen().cursorColumn - 1) {}
 
 LineView::Place LineView::PlaceOfCell(int offset) const {
     const int width = console_.screen().columns;

@@ -28,7 +28,8 @@ int PlayOnTerminal() {
     // signals reach only the thread that waits for keys.
     SdlToneOutput toneOutput;
     TextConsole console(terminal, clock, toneOutput);
-    for (const auto& [bytes, keyText] : terminal.terminfoKeys()) console.AddKeySequence(bytes, keyText);
+    for (const auto& [bytes, keyText] : terminal.terminfoKeys())
+        console.AddKeySequence(bytes, keyText);
 
     GameState state;
     SeededRandom random;

@@ -18,14 +18,11 @@ bool EditLine(TextConsole& console, LineEditor& editor, LineView& view) {
         view.ShowCursorAt(editor.cursor());
         const LineChange change = editor.Apply(console.WaitAnyKey());
         switch (change.event) {
-        case LineEvent::None:
-            break;
+        case LineEvent::None: break;
         case LineEvent::Edited:
             view.Redraw(editor.text(), change.redrawFrom, change.oldLength);
             break;
-        case LineEvent::Beep:
-            console.Beep();
-            break;
+        case LineEvent::Beep: console.Beep(); break;
         case LineEvent::Done:
             console.SetCursorShape(CursorShape::Hidden);
             view.GoToEnd(editor.text().size());

@@ -102,18 +102,18 @@ void BoardDelay(Game& game) {
 
 CellColours ColoursOf(CellCode code, int levelCount) {
     switch (code) {
-        case CellCode::Empty: return {0, 0};
-        case CellCode::Player: return {14, 0};
-        case CellCode::Enemy: return {12, 0};
-        case CellCode::Dollar: return {10, 0};
-        case CellCode::Tunnel: return {15, 0};
-        case CellCode::Wall:
-        case CellCode::FakeWall: {
-            // (levelCount, levelCount - 1) while the background fits 0..15; from 17 on the pairs
-            // of 1..16 come round again, so level count 17 looks like 1, 18 like 2, and so on.
-            int k = levelCount < kFirstCyclingLevelCount ? levelCount : (levelCount - 1) % 16 + 1;
-            return {k, k - 1};
-        }
+    case CellCode::Empty: return {0, 0};
+    case CellCode::Player: return {14, 0};
+    case CellCode::Enemy: return {12, 0};
+    case CellCode::Dollar: return {10, 0};
+    case CellCode::Tunnel: return {15, 0};
+    case CellCode::Wall:
+    case CellCode::FakeWall: {
+        // (levelCount, levelCount - 1) while the background fits 0..15; from 17 on the pairs
+        // of 1..16 come round again, so level count 17 looks like 1, 18 like 2, and so on.
+        int k = levelCount < kFirstCyclingLevelCount ? levelCount : (levelCount - 1) % 16 + 1;
+        return {k, k - 1};
+    }
     }
     return {0, 0};
 }

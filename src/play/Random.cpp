@@ -9,6 +9,8 @@ namespace sneer {
 // std::generate_canonical may return through rounding.
 double SeededRandom::RandomFraction() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
 
-int RandomInt(Random& random, int n, int k) { return static_cast<int>(std::floor(random.RandomFraction() * n)) + k; }
+int RandomInt(Random& random, int n, int k) {
+    return static_cast<int>(std::floor(random.RandomFraction() * n)) + k;
+}
 
 }  // namespace sneer

@@ -22,8 +22,14 @@ struct Direction {
 // Laid out as on a numeric keypad; y grows downwards. Each key text is compared whole, so "5",
 // capitals and the two-character texts of arrows match none.
 constexpr std::array<Direction, 8> kDirections = {{
-    {"4", -1, 0}, {"7", -1, -1}, {"8", 0, -1}, {"9", 1, -1},
-    {"6", 1, 0},  {"3", 1, 1},   {"2", 0, 1},  {"1", -1, 1},
+    {"4", -1, 0},
+    {"7", -1, -1},
+    {"8", 0, -1},
+    {"9", 1, -1},
+    {"6", 1, 0},
+    {"3", 1, 1},
+    {"2", 0, 1},
+    {"1", -1, 1},
 }};
 
 void MarkPlayerAndEnemies(GameState& s) {

@@ -10,11 +10,19 @@
 namespace sneer {
 
 // The value held by each cell of the level grid.
-enum class CellCode : int { Empty = 0, Wall = 1, Player = 2, Enemy = 3, Dollar = 4, Tunnel = 5, FakeWall = 6 };
+enum class CellCode : int {
+    Empty = 0,
+    Wall = 1,
+    Player = 2,
+    Enemy = 3,
+    Dollar = 4,
+    Tunnel = 5,
+    FakeWall = 6
+};
 
-inline constexpr int kGridLevels = 11;  // levels 0..10
-inline constexpr int kGridSide = 21;    // x, y 0..20
-inline constexpr int kEnemySlots = 101; // slots 0..100; slot 0 is never used
+inline constexpr int kGridLevels = 11;   // levels 0..10
+inline constexpr int kGridSide = 21;     // x, y 0..20
+inline constexpr int kEnemySlots = 101;  // slots 0..100; slot 0 is never used
 inline constexpr int kPictureRows = 3;
 
 using LevelGrid = std::array<std::array<std::array<CellCode, kGridSide>, kGridSide>, kGridLevels>;

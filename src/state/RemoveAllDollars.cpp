@@ -8,7 +8,8 @@ void RemoveAllDollars(GameState& state) {
     for (int level = 1; level <= state.levelTotal; ++level)
         for (int x = 1; x <= state.mapWidth; ++x)
             for (int y = 1; y <= state.mapHeight; ++y)
-                if (state.levelGrid[level][x][y] == CellCode::Dollar) state.levelGrid[level][x][y] = CellCode::Empty;
+                if (state.levelGrid[level][x][y] == CellCode::Dollar)
+                    state.levelGrid[level][x][y] = CellCode::Empty;
 }
 
 }  // namespace sneer

@@ -4,6 +4,8 @@
 
 namespace sneer {
 
-void CreateTileTable(GameState& state) { state.tilePictures.assign(state.lastTile + 1, TilePicture{}); }
+void CreateTileTable(GameState& state) {
+    state.tilePictures.assign(state.lastTile + 1, TilePicture{});
+}
 
 }  // namespace sneer

@@ -15,8 +15,8 @@ struct KnownGlyph {
 
 // One or more from each stretch of the table, and the bytes the game draws.
 constexpr KnownGlyph kKnown[] = {
-    {0, U' '},       {1, U'\u263A'},   {2, U'\u263B'},   {3, U'\u2665'},   {15, U'\u263C'},
-    {16, U'\u25BA'}, {31, U'\u25BC'},  {32, U' '},       {'$', U'$'},      {'~', U'~'},
+    {0, U' '},        {1, U'\u263A'},   {2, U'\u263B'},   {3, U'\u2665'},   {15, U'\u263C'},
+    {16, U'\u25BA'},  {31, U'\u25BC'},  {32, U' '},       {'$', U'$'},      {'~', U'~'},
     {127, U'\u2302'}, {128, U'\u00C7'}, {158, U'\u20A7'}, {159, U'\u0192'}, {169, U'\u2310'},
     {176, U'\u2591'}, {177, U'\u2592'}, {178, U'\u2593'}, {179, U'\u2502'}, {196, U'\u2500'},
     {205, U'\u2550'}, {218, U'\u250C'}, {219, U'\u2588'}, {223, U'\u2580'}, {224, U'\u03B1'},
@@ -33,7 +33,8 @@ TEST(Cp437, EveryByteFromOneOnHasItsOwnGlyphAndComesBack) {
     std::set<char32_t> seen;
     for (int byte = 1; byte < 256; ++byte) {
         const char32_t ch = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
-        EXPECT_TRUE(seen.insert(ch).second) << "byte " << byte << " repeats U+" << std::hex << unsigned(ch);
+        EXPECT_TRUE(seen.insert(ch).second)
+            << "byte " << byte << " repeats U+" << std::hex << unsigned(ch);
         EXPECT_EQ(UnicodeToCp437(ch), byte);
         if (byte < 32 || byte >= 127) {
             EXPECT_GE(ch, 0xA0u) << "byte " << byte << " shows as a control character";
@@ -65,8 +66,9 @@ TEST(Cp437, AsciiStandInsAreOnePrintableCharacter) {
         std::uint8_t byte;
         char ascii;
     };
-    constexpr StandIn kStandIns[] = {{0, ' '}, {1, '@'}, {2, '@'}, {178, '#'}, {219, '#'}, {179, '|'},
-                                     {196, '-'}, {205, '='}, {218, '+'}, {130, 'e'}, {255, ' '}};
+    constexpr StandIn kStandIns[] = {{0, ' '},   {1, '@'},   {2, '@'},   {178, '#'},
+                                     {219, '#'}, {179, '|'}, {196, '-'}, {205, '='},
+                                     {218, '+'}, {130, 'e'}, {255, ' '}};
     for (const StandIn& s : kStandIns) EXPECT_EQ(Cp437ToAscii(s.byte)[0], s.ascii) << int(s.byte);
 }
 

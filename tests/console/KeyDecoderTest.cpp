@@ -76,8 +76,9 @@ Keys Decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
 }
 
 // The same bytes fed in one read, one byte per read, and split in two at every position.
-void ExpectSameKeysHoweverSplit(const std::string& bytes, const Keys& expected,
-                                const std::vector<std::pair<std::string, std::string>>& taught = {}) {
+void ExpectSameKeysHoweverSplit(
+    const std::string& bytes, const Keys& expected,
+    const std::vector<std::pair<std::string, std::string>>& taught = {}) {
     auto fresh = [&] {
         KeyDecoder decoder;
         for (const auto& [seq, text] : taught) decoder.AddSequence(seq, text);
@@ -95,7 +96,8 @@ void ExpectSameKeysHoweverSplit(const std::string& bytes, const Keys& expected,
     }
     for (std::size_t at = 1; at < bytes.size(); ++at) {
         KeyDecoder decoder = fresh();
-        EXPECT_EQ(Describe(Decode(decoder, {bytes.substr(0, at), bytes.substr(at)})), Describe(expected))
+        EXPECT_EQ(Describe(Decode(decoder, {bytes.substr(0, at), bytes.substr(at)})),
+                  Describe(expected))
             << "split after byte " << at;
     }
 }
@@ -106,6 +108,8 @@ struct KeyCase {
     Keys keys;
 };
 
+// One case a line, so the table reads as the byte strings a terminal sends.
+// clang-format off
 const KeyCase kKeyCases[] = {
     // Characters as typed.
     {"letters, digits, punctuation", "aZ5 ~!", {"a", "Z", "5", " ", "~", "!"}},
@@ -219,6 +223,7 @@ const KeyCase kKeyCases[] = {
     {"OSC broken by a new sequence", "\x1b]0;ti\x1b[A", {Scan(72)}},
     {"incomplete CSI at the end", "a\x1b[1;5", {"a"}},
 };
+// clang-format on
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -236,8 +241,9 @@ std::string CaseName(const std::string& name) {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases), [](const auto& info) {
+    return std::to_string(info.index) + "_" + CaseName(info.param.name);
+});
 
 // Sequences no key uses, each consumed to its end: the "z" after it is the only key, however the
 // bytes are split.
@@ -291,7 +297,9 @@ TEST_P(UnknownTable, ConsumedWholeWithoutLeaking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unknown, UnknownTable, ::testing::ValuesIn(kUnknownCases),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + CaseName(info.param.name); });
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + CaseName(info.param.name);
+                         });
 
 TEST(KeyDecoder, OverlongSequenceEndedAbnormallyDecodesTheByteThatEndedIt) {
     struct Case {
@@ -303,7 +311,9 @@ TEST(KeyDecoder, OverlongSequenceEndedAbnormallyDecodesTheByteThatEndedIt) {
         {"CSI broken by Enter", "\x1b[" + std::string(60, '1') + "\r", {kEnter}},
         {"CSI broken by a sequence", "\x1b[" + std::string(60, '1') + "\x1b[A", {Scan(72)}},
         {"OSC broken by a sequence", "\x1b]" + std::string(60, 'x') + "\x1b[B", {Scan(80)}},
-        {"OSC broken at the cut", "\x1b]" + std::string(kMaxSequenceBytes - 3, 'x') + "\x1b[B", {Scan(80)}},
+        {"OSC broken at the cut",
+         "\x1b]" + std::string(kMaxSequenceBytes - 3, 'x') + "\x1b[B",
+         {Scan(80)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,23 +355,34 @@ constexpr int kNoDeadline = -1;
 
 const TimeoutCase kTimeoutCases[] = {
     {"lone Esc waits for its rest", {{0, "\x1b", {}, 30}, {29, "", {}, 30}}},
-    {"lone Esc becomes Esc at its deadline", {{0, "\x1b", {}, 30}, {30, "", {kEscKey}, kNoDeadline}}},
+    {"lone Esc becomes Esc at its deadline",
+     {{0, "\x1b", {}, 30}, {30, "", {kEscKey}, kNoDeadline}}},
     {"rest in time makes a sequence", {{0, "\x1b", {}, 30}, {29, "[A", {Scan(72)}, kNoDeadline}}},
-    {"rest too late is typed text", {{0, "\x1b", {}, 30}, {30, "[A", {kEscKey, "[", "A"}, kNoDeadline}}},
+    {"rest too late is typed text",
+     {{0, "\x1b", {}, 30}, {30, "[A", {kEscKey, "[", "A"}, kNoDeadline}}},
     {"a later character is not Alt", {{0, "\x1b", {}, 30}, {45, "a", {kEscKey, "a"}, kNoDeadline}}},
-    {"the sequence's first byte sets the deadline", {{0, "\x1b", {}, 30}, {20, "[1", {}, 30}, {30, "", {}, kNoDeadline}}},
+    {"the sequence's first byte sets the deadline",
+     {{0, "\x1b", {}, 30}, {20, "[1", {}, 30}, {30, "", {}, kNoDeadline}}},
     {"incomplete CSI is dropped, then typing starts afresh",
      {{0, "\x1b[1;", {}, 30}, {30, "", {}, kNoDeadline}, {31, "5A", {"5", "A"}, kNoDeadline}}},
-    {"Esc then [ at the deadline is Alt+[", {{0, "\x1b[", {}, 30}, {30, "", {Scan(26)}, kNoDeadline}}},
+    {"Esc then [ at the deadline is Alt+[",
+     {{0, "\x1b[", {}, 30}, {30, "", {Scan(26)}, kNoDeadline}}},
     {"second Esc keeps its own deadline",
-     {{0, "\x1b", {}, 30}, {20, "\x1b", {}, 30}, {30, "", {kEscKey}, 50}, {50, "", {kEscKey}, kNoDeadline}}},
+     {{0, "\x1b", {}, 30},
+      {20, "\x1b", {}, 30},
+      {30, "", {kEscKey}, 50},
+      {50, "", {kEscKey}, kNoDeadline}}},
     {"keys before an Esc come at once", {{0, "a\x1b[Ab\x1b", {"a", Scan(72), "b"}, 30}}},
-    {"incomplete UTF-8 is dropped", {{0, "\xe2\x96", {}, 30}, {30, "", {}, kNoDeadline}, {30, "a", {"a"}, kNoDeadline}}},
+    {"incomplete UTF-8 is dropped",
+     {{0, "\xe2\x96", {}, 30}, {30, "", {}, kNoDeadline}, {30, "a", {"a"}, kNoDeadline}}},
     {"overlong sequence times out too",
-     {{0, "\x1b[" + std::string(40, '1'), {}, 30}, {30, "", {}, kNoDeadline}, {31, "5", {"5"}, kNoDeadline}}},
+     {{0, "\x1b[" + std::string(40, '1'), {}, 30},
+      {30, "", {}, kNoDeadline},
+      {31, "5", {"5"}, kNoDeadline}}},
     {"unterminated string times out",
      {{0, "\x1b]0;title", {}, 30}, {10, "more", {}, 30}, {30, "x", {"x"}, kNoDeadline}}},
-    {"nothing pending has no deadline", {{0, "", {}, kNoDeadline}, {0, "ab", {"a", "b"}, kNoDeadline}}},
+    {"nothing pending has no deadline",
+     {{0, "", {}, kNoDeadline}, {0, "ab", {"a", "b"}, kNoDeadline}}},
 };
 
 void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
@@ -374,13 +395,16 @@ TEST_P(TimeoutTable, SettlesAtTheDeadline) {
         SCOPED_TRACE("feed at " + std::to_string(feed.atMs) + " ms: " + Printable(feed.bytes));
         Nanos at = kStart + milliseconds(feed.atMs);
         EXPECT_EQ(Describe(decoder.Feed(feed.bytes, at)), Describe(feed.keys));
-        Nanos expected = feed.deadlineMs == kNoDeadline ? kNever : kStart + milliseconds(feed.deadlineMs);
+        Nanos expected =
+            feed.deadlineMs == kNoDeadline ? kNever : kStart + milliseconds(feed.deadlineMs);
         EXPECT_EQ(decoder.deadline(), expected);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Timeouts, TimeoutTable, ::testing::ValuesIn(kTimeoutCases),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + CaseName(info.param.name); });
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + CaseName(info.param.name);
+                         });
 
 // Key strings that terminfo names, taught on top of the built-in forms.
 struct TaughtCase {
@@ -392,19 +416,29 @@ struct TaughtCase {
 
 const TaughtCase kTaughtCases[] = {
     {"a form the decoder does not know", {{"\x1b[224z", Scan(59)}}, "\x1b[224z", {Scan(59)}},
-    {"a tie goes to the taught text", {{"\x1b[11~", Scan(84)}}, "\x1b[11~\x1b[12~", {Scan(84), Scan(60)}},
+    {"a tie goes to the taught text",
+     {{"\x1b[11~", Scan(84)}},
+     "\x1b[11~\x1b[12~",
+     {Scan(84), Scan(60)}},
     {"the longer built-in form wins", {{"\x1b[2", "x"}}, "\x1b[23~", {Scan(133)}},
     {"a taught prefix wins over a broken form", {{"\x1b[2", "x"}}, "\x1b[2\r", {"x", kEnter}},
-    {"the longest taught form wins", {{"\x1bO", "x"}, {"\x1bOw\x1bOw", "y"}}, "\x1bOw\x1bOw\x1bOw",
+    {"the longest taught form wins",
+     {{"\x1bO", "x"}, {"\x1bOw\x1bOw", "y"}},
+     "\x1bOw\x1bOw\x1bOw",
      {"y", "7"}},
     {"a taught form waits for its rest", {{"ab", "x"}}, "abac", {"x", "a", "c"}},
     {"a taught form overrides a byte", {{"\x7f", Ch(127)}}, "\x7f\b", {Ch(127), Ch(8)}},
-    {"teaching twice keeps the last", {{"\x1b[224z", Scan(59)}, {"\x1b[224z", Scan(60)}}, "\x1b[224z", {Scan(60)}},
+    {"teaching twice keeps the last",
+     {{"\x1b[224z", Scan(59)}, {"\x1b[224z", Scan(60)}},
+     "\x1b[224z",
+     {Scan(60)}},
     {"empty sequence ignored", {{"", "x"}}, "a", {"a"}},
     {"empty key text ignored", {{"\x1b[224z", ""}}, "\x1b[224z", {}},
     {"two characters without code 0 ignored", {{"\x1b[224z", "ab"}}, "\x1b[224z", {}},
-    {"too long a sequence ignored", {{"\x1b[" + std::string(kMaxSequenceBytes, '1') + "z", "x"}},
-     "\x1b[" + std::string(kMaxSequenceBytes, '1') + "z", {}},
+    {"too long a sequence ignored",
+     {{"\x1b[" + std::string(kMaxSequenceBytes, '1') + "z", "x"}},
+     "\x1b[" + std::string(kMaxSequenceBytes, '1') + "z",
+     {}},
 };
 
 void PrintTo(const TaughtCase& c, std::ostream* os) { *os << c.name; }
@@ -418,7 +452,9 @@ TEST_P(TaughtTable, LongestMatchWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Taught, TaughtTable, ::testing::ValuesIn(kTaughtCases),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + CaseName(info.param.name); });
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + CaseName(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace sneer::testing

@@ -59,7 +59,8 @@ TEST(KeyQueue, FullQueueLosesNoKeys) {
     } const cases[] = {
         {"digits", [](std::size_t i) { return std::string(1, static_cast<char>('0' + i % 10)); },
          [](std::size_t i) { return std::string(1, static_cast<char>('0' + i % 10)); }},
-        {"arrows and letters", [](std::size_t i) { return i % 2 == 0 ? std::string("\x1b[A") : std::string("x"); },
+        {"arrows and letters",
+         [](std::size_t i) { return i % 2 == 0 ? std::string("\x1b[A") : std::string("x"); },
          [](std::size_t i) { return i % 2 == 0 ? std::string("\0H", 2) : std::string("x"); }},
     };
     for (const auto& c : cases) {
@@ -90,7 +91,8 @@ TEST(KeyQueue, WaitAnyKeyOnAFullQueueReturnsTheOldestAtOnce) {
     rig.terminal.type(std::string(kKeyQueueSize + 5, 'k'));
     rig.console.Idle(milliseconds(1));
     rig.terminal.type("z");
-    for (std::size_t i = 0; i < kKeyQueueSize + 5; ++i) ASSERT_EQ(rig.console.WaitAnyKey(), "k") << i;
+    for (std::size_t i = 0; i < kKeyQueueSize + 5; ++i)
+        ASSERT_EQ(rig.console.WaitAnyKey(), "k") << i;
     EXPECT_EQ(rig.console.WaitAnyKey(), "z");
 }
 

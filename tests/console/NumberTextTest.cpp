@@ -46,7 +46,8 @@ TEST(NumberText, Table) {
 
 // PrintNumber adds one space and writes the whole as one text.
 TEST(NumberText, PrintNumberWritesTheTextAndOneSpace) {
-    const NumberCase cases[] = {{0, " 0 "}, {99999995, " 1E+08 "}, {-5, "-5 "}, {12345678, " 1.234568E+07 "}};
+    const NumberCase cases[] = {
+        {0, " 0 "}, {99999995, " 1E+08 "}, {-5, "-5 "}, {12345678, " 1.234568E+07 "}};
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.value);
         ConsoleRig rig;

@@ -29,8 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 
 bool SameSettings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // The file fd refers to, as (device, inode).
@@ -104,7 +104,8 @@ protected:
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         auto deadline = std::chrono::steady_clock::now() + 5s;
         int waiting = 0;
-        while (ioctl(slave_, FIONREAD, &waiting) == 0 && waiting < alreadyWaiting + static_cast<int>(bytes.size()) &&
+        while (ioctl(slave_, FIONREAD, &waiting) == 0 &&
+               waiting < alreadyWaiting + static_cast<int>(bytes.size()) &&
                std::chrono::steady_clock::now() < deadline)
             usleep(1000);
     }
@@ -114,7 +115,8 @@ protected:
     std::string outputUntil(std::string_view marker) {
         std::string text;
         auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (text.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        while (text.find(marker) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
             pollfd p{master_, POLLIN, 0};
             if (poll(&p, 1, 10) <= 0 || (p.revents & POLLIN) == 0) continue;
             char buffer[8192];
@@ -153,7 +155,8 @@ protected:
 
 Screen ScreenWith(const std::string& text) {
     Screen screen;
-    for (std::size_t i = 0; i < text.size(); ++i) screen.at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        screen.at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(text[i]);
     return screen;
 }
 
@@ -220,7 +223,8 @@ TEST_F(OnPseudoTerminal, FinishLeavesTheLastScreenAndGivesTheTerminalBack) {
         finishOutput = outputUntil("\x1b[?25h");
     });
     EXPECT_NE(finishOutput.find("other"), std::string::npos) << "the last frame is drawn";
-    EXPECT_NE(finishOutput.find("\x1b[3;7H"), std::string::npos) << "cursor at the console's cursor";
+    EXPECT_NE(finishOutput.find("\x1b[3;7H"), std::string::npos)
+        << "cursor at the console's cursor";
     EXPECT_NE(finishOutput.find("\x1b[?25h"), std::string::npos) << "cursor shown";
     EXPECT_EQ(finishOutput.find("\x1b[2J"), std::string::npos) << "the screen is not cleared";
     EXPECT_TRUE(SameSettings(after, original_));
@@ -239,7 +243,10 @@ TEST_F(OnPseudoTerminal, ReadsWhatWasTypedWithinTheRoomGiven) {
         {"no more than the room", "abcdef", 4, {"abcd", "ef", ""}},
         {"one byte of room", "xy", 1, {"x", "y", ""}},
         {"no room: only waits, the bytes stay for later", "abc", 0, {"", ""}},
-        {"bytes that are not text", std::string("\0\xff\x1b[A", 5), 16, {std::string("\0\xff\x1b[A", 5)}},
+        {"bytes that are not text",
+         std::string("\0\xff\x1b[A", 5),
+         16,
+         {std::string("\0\xff\x1b[A", 5)}},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +340,8 @@ TEST_F(OnPseudoTerminal, ResizeRedrawsTheLastScreenAtTheNewSize) {
         afterGrow = outputUntil("hello");
     });
     EXPECT_NE(afterShrink.find(kEnlargeNotice), std::string::npos) << "too small: the notice";
-    EXPECT_NE(afterGrow.find("hello"), std::string::npos) << "large enough: the screen in full again";
+    EXPECT_NE(afterGrow.find("hello"), std::string::npos)
+        << "large enough: the screen in full again";
 }
 
 TEST_F(OnPseudoTerminal, KeysNotReadAreDroppedAtTheEnd) {
@@ -355,10 +363,14 @@ TEST_F(OnPseudoTerminal, TerminfoNamesTheKeysOfTheTerminal) {
         std::string keyText;
     };
     const KeysCase cases[] = {
-        {"screen", "\x1bOA", std::string("\0H", 2)},           {"screen", "\x1bOP", std::string("\0;", 2)},
-        {"screen", "\x1b[24~", std::string("\0\x86", 2)},      {"screen", "\x1b[1~", std::string("\0G", 2)},
-        {"xterm-256color", "\x1bOH", std::string("\0G", 2)},   {"xterm-256color", "\x1b[3~", std::string("\0S", 2)},
-        {"xterm-256color", "\x1b[23~", std::string("\0\x85", 2)}, {"linux", "\x1b[[A", std::string("\0;", 2)},
+        {"screen", "\x1bOA", std::string("\0H", 2)},
+        {"screen", "\x1bOP", std::string("\0;", 2)},
+        {"screen", "\x1b[24~", std::string("\0\x86", 2)},
+        {"screen", "\x1b[1~", std::string("\0G", 2)},
+        {"xterm-256color", "\x1bOH", std::string("\0G", 2)},
+        {"xterm-256color", "\x1b[3~", std::string("\0S", 2)},
+        {"xterm-256color", "\x1b[23~", std::string("\0\x85", 2)},
+        {"linux", "\x1b[[A", std::string("\0;", 2)},
     };
     for (const KeysCase& c : cases) {
         SCOPED_TRACE(std::string(c.term) + " " + c.bytes.substr(1));

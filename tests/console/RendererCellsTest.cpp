@@ -17,26 +17,18 @@ struct GlyphCase {
 };
 
 constexpr GlyphCase kGlyphCases[] = {
-    {'A', "A", "A"},
-    {'$', "$", "$"},
-    {1, "☺", "@"},      // the spare-life mark
-    {2, "☻", "@"},
-    {178, "▓", "#"},    // walls
-    {176, "░", "#"},
-    {219, "█", "#"},
-    {196, "─", "-"},
-    {179, "│", "|"},
-    {127, "⌂", "^"},
-    {128, "Ç", "C"},
-    {254, "■", "#"},
-    {0, " ", " "},      // shown as a blank, as the PC shows it
+    {'A', "A", "A"}, {'$', "$", "$"}, {1, "☺", "@"},  // the spare-life mark
+    {2, "☻", "@"},   {178, "▓", "#"},                 // walls
+    {176, "░", "#"}, {219, "█", "#"}, {196, "─", "-"}, {179, "│", "|"}, {127, "⌂", "^"},
+    {128, "Ç", "C"}, {254, "■", "#"}, {0, " ", " "},  // shown as a blank, as the PC shows it
     {255, " ", " "},
 };
 
 TEST(RendererGlyphs, EachByteShowsItsGlyphInOneColumn) {
     for (const bool utf8 : {true, false}) {
         for (const GlyphCase& c : kGlyphCases) {
-            SCOPED_TRACE(::testing::Message() << "byte " << int(c.byte) << (utf8 ? " utf8" : " ascii"));
+            SCOPED_TRACE(::testing::Message()
+                         << "byte " << int(c.byte) << (utf8 ? " utf8" : " ascii"));
             RendererRig rig(Caps(16, utf8));
             Screen screen = BlankScreen();
             // Each glyph between two letters, so a glyph that took two columns or moved the
@@ -179,7 +171,8 @@ TEST(RendererDoubledCells, TextStaysReadableAndTheRightEdgeIsColumnEighty) {
     Put(screen, 1, 38, "end");
     rig.show(screen);
     EXPECT_EQ(rig.terminal.block(24, 24), "S c o r e :   1 2 0");
-    EXPECT_EQ(rig.terminal.pcBackground(24, 20), 3) << "the right half of the last cell takes its background";
+    EXPECT_EQ(rig.terminal.pcBackground(24, 20), 3)
+        << "the right half of the last cell takes its background";
     EXPECT_EQ(rig.terminal.pcBackground(24, 21), 0);
     EXPECT_EQ(rig.terminal.text(1, 75), "e");
     EXPECT_EQ(rig.terminal.text(1, 79), "d");

@@ -41,8 +41,8 @@ constexpr CursorCase kCursorCases[] = {
 
 TEST(RendererCursor, ShownAtTheScreenCursorInItsShape) {
     for (const CursorCase& c : kCursorCases) {
-        SCOPED_TRACE(::testing::Message() << c.screenColumns << " columns, cursor " << c.cursorRow << ","
-                                          << c.cursorColumn);
+        SCOPED_TRACE(::testing::Message() << c.screenColumns << " columns, cursor " << c.cursorRow
+                                          << "," << c.cursorColumn);
         RendererRig rig;
         rig.terminal.feed("\x1b[5 q");  // a blinking underline of the user's own
         Screen screen = BlankScreen(c.screenColumns);
@@ -132,7 +132,8 @@ TEST(RendererFinish, ResetsColoursShowsTheCursorAndKeepsTheScreen) {
         const std::string bytes = rig.renderer.finish(screen);
         rig.terminal.feed(bytes);
         EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
-        EXPECT_EQ(bytes.find(" q") != std::string::npos, shapesUsed) << "DECSCUSR 0 only after shapes were set";
+        EXPECT_EQ(bytes.find(" q") != std::string::npos, shapesUsed)
+            << "DECSCUSR 0 only after shapes were set";
         if (shapesUsed) {
             EXPECT_EQ(rig.terminal.cursorShape(), 1) << "the terminal's own shape";
         }

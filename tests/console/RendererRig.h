@@ -32,8 +32,9 @@ inline Screen BlankScreen(int columns = 80) {
 inline void Put(Screen& screen, int row, int column, std::string_view text, int fg = 7, int bg = 0,
                 bool blink = false) {
     for (char ch : text) {
-        screen.at(row, column++) = Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(fg),
-                                        static_cast<std::uint8_t>(bg), blink};
+        screen.at(row, column++) =
+            Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(fg),
+                 static_cast<std::uint8_t>(bg), blink};
     }
 }
 

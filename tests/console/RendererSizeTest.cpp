@@ -16,7 +16,8 @@ Screen PatternScreen(int columns) {
     Screen screen = BlankScreen(columns);
     for (int row = 1; row <= kScreenRows; ++row)
         for (int column = 1; column <= columns; ++column)
-            screen.at(row, column) = Cell{static_cast<std::uint8_t>('A' + (row + column) % 26), 15, 1, false};
+            screen.at(row, column) =
+                Cell{static_cast<std::uint8_t>('A' + (row + column) % 26), 15, 1, false};
     return screen;
 }
 
@@ -47,13 +48,17 @@ TEST_P(RendererSmallTerminal, ShowsWhatFitsAndTheNotice) {
     SCOPED_TRACE(rig.terminal.picture());
     EXPECT_EQ(rig.terminal.scrolledRows(), 0);
     const int drawnRows = std::min(kScreenRows, c.rows - 1);
-    for (int row = 1; row <= drawnRows; ++row) EXPECT_EQ(rig.terminal.row(row), ExpectedRow(screen, row, c.columns)) << row;
-    const std::string notice = std::string(kEnlargeNotice).substr(0, static_cast<std::size_t>(c.columns));
+    for (int row = 1; row <= drawnRows; ++row)
+        EXPECT_EQ(rig.terminal.row(row), ExpectedRow(screen, row, c.columns)) << row;
+    const std::string notice =
+        std::string(kEnlargeNotice).substr(0, static_cast<std::size_t>(c.columns));
     std::string last = rig.terminal.row(c.rows);
     EXPECT_EQ(last.substr(0, notice.size()), notice);
-    EXPECT_EQ(last.find_first_not_of(' ', notice.size()), std::string::npos) << "the rest of the notice row is blank";
+    EXPECT_EQ(last.find_first_not_of(' ', notice.size()), std::string::npos)
+        << "the rest of the notice row is blank";
     EXPECT_TRUE(rig.terminal.cell(c.rows, 1).reverse);
-    for (int row = drawnRows + 1; row < c.rows; ++row) EXPECT_EQ(rig.terminal.block(row, row), "") << row;
+    for (int row = drawnRows + 1; row < c.rows; ++row)
+        EXPECT_EQ(rig.terminal.block(row, row), "") << row;
 
     // The next frames send only changes, and still nothing outside.
     EXPECT_EQ(rig.show(screen), "");
@@ -69,13 +74,15 @@ TEST_P(RendererSmallTerminal, ShowsWhatFitsAndTheNotice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererSmallTerminal,
-                         ::testing::Values(SizeCase{24, 80, 80}, SizeCase{25, 79, 80}, SizeCase{25, 79, 40},
-                                           SizeCase{10, 30, 80}, SizeCase{10, 30, 40}, SizeCase{40, 60, 80},
-                                           SizeCase{2, 100, 40}, SizeCase{1, 12, 80}, SizeCase{3, 38, 80}),
+                         ::testing::Values(SizeCase{24, 80, 80}, SizeCase{25, 79, 80},
+                                           SizeCase{25, 79, 40}, SizeCase{10, 30, 80},
+                                           SizeCase{10, 30, 40}, SizeCase{40, 60, 80},
+                                           SizeCase{2, 100, 40}, SizeCase{1, 12, 80},
+                                           SizeCase{3, 38, 80}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) {
                              const SizeCase& c = info.param;
-                             return std::to_string(c.rows) + "x" + std::to_string(c.columns) + "_screen" +
-                                    std::to_string(c.screenColumns);
+                             return std::to_string(c.rows) + "x" + std::to_string(c.columns) +
+                                    "_screen" + std::to_string(c.screenColumns);
                          });
 
 // An exactly fitting terminal gets all 25 rows, its bottom-right cell included, and no notice.
@@ -87,7 +94,8 @@ TEST(RendererTerminalSize, ExactFitDrawsTheLastRowWithoutScrolling) {
         rig.show(screen);
         SCOPED_TRACE(rig.terminal.picture());
         EXPECT_EQ(rig.terminal.scrolledRows(), 0);
-        for (int row = 1; row <= 25; ++row) EXPECT_EQ(rig.terminal.row(row), ExpectedRow(screen, row, 80)) << row;
+        for (int row = 1; row <= 25; ++row)
+            EXPECT_EQ(rig.terminal.row(row), ExpectedRow(screen, row, 80)) << row;
         EXPECT_EQ(rig.terminal.text(1, 1), "C");
         // A later change next to the bottom-right corner must not be thrown off by the wrap the
         // terminal keeps pending there.
@@ -124,10 +132,12 @@ TEST(RendererTerminalSize, ResizeBackRepaintsWithoutTheNotice) {
     small.feed(renderer.frame(screen, true, 20, 50));
     VtermScreen full(25, 80);
     // The same terminal grown: what it showed stays, including the notice on row 20.
-    for (int row = 1; row <= 20; ++row) full.feed("\x1b[" + std::to_string(row) + ";1H" + small.row(row));
+    for (int row = 1; row <= 20; ++row)
+        full.feed("\x1b[" + std::to_string(row) + ";1H" + small.row(row));
     renderer.invalidate();
     full.feed(renderer.frame(screen, true, 25, 80));
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(full.row(row), ExpectedRow(screen, row, 80)) << row;
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(full.row(row), ExpectedRow(screen, row, 80)) << row;
     EXPECT_FALSE(full.cell(20, 1).reverse);
 }
 
@@ -136,12 +146,14 @@ TEST(RendererTerminalSize, ResizeBackRepaintsWithoutTheNotice) {
 TEST(RendererTerminalSize, LargerTerminalKeepsTopLeftAndBlanksTheRest) {
     RendererRig rig(Caps(16), 30, 100);
     rig.terminal.feed("\x1b[44m");
-    for (int row = 1; row <= 30; ++row) rig.terminal.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(100, '%'));
+    for (int row = 1; row <= 30; ++row)
+        rig.terminal.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(100, '%'));
     rig.terminal.feed("\x1b[0m");
     const Screen screen = PatternScreen(80);
     rig.show(screen);
     SCOPED_TRACE(rig.terminal.picture());
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rig.terminal.block(row, row), ExpectedRow(screen, row, 80)) << row;
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(rig.terminal.block(row, row), ExpectedRow(screen, row, 80)) << row;
     EXPECT_EQ(rig.terminal.block(26, 30), "\n\n\n\n");
     EXPECT_EQ(rig.terminal.cell(3, 90).bg, -1);
     EXPECT_EQ(rig.terminal.cell(28, 10).bg, -1);

@@ -26,8 +26,8 @@ void ExpectSameLook(const VtermScreen& a, const VtermScreen& b) {
         for (int column = 1; column <= a.columns(); ++column) {
             if (Look(a, row, column) == Look(b, row, column)) continue;
             if (++differences <= 5)
-                ADD_FAILURE() << "row " << row << " column " << column << ": " << Look(a, row, column)
-                              << " instead of " << Look(b, row, column);
+                ADD_FAILURE() << "row " << row << " column " << column << ": "
+                              << Look(a, row, column) << " instead of " << Look(b, row, column);
         }
     }
     if (differences > 0) ADD_FAILURE() << "seen:\n" << a.picture() << "expected:\n" << b.picture();
@@ -79,8 +79,10 @@ TEST(RendererUpdates, InvalidateRepaintsEveryCell) {
         Screen screen = BlankScreen(columns);
         Put(screen, 12, 3, "board", 15, 3);
         rig.show(screen);
-        rig.terminal.feed("\x1b[0;31;44m\x1b[1;1Hstale\x1b[12;1Hjunk junk junk\x1b[25;70Hstale text");
-        EXPECT_EQ(rig.renderer.frame(screen, true, 25, 80), "") << "the renderer cannot know by itself";
+        rig.terminal.feed(
+            "\x1b[0;31;44m\x1b[1;1Hstale\x1b[12;1Hjunk junk junk\x1b[25;70Hstale text");
+        EXPECT_EQ(rig.renderer.frame(screen, true, 25, 80), "")
+            << "the renderer cannot know by itself";
         rig.renderer.invalidate();
         EXPECT_NE(rig.show(screen), "");
         VtermScreen expected;
@@ -100,7 +102,8 @@ TEST(RendererUpdates, NewWidthRepaintsInFull) {
     rig.show(narrow);
     EXPECT_EQ(rig.terminal.block(3, 3), "  n");
     for (int column = 1; column <= 80; ++column)
-        EXPECT_EQ(rig.terminal.pcBackground(3, column), column == 3 || column == 4 ? 3 : 0) << column;
+        EXPECT_EQ(rig.terminal.pcBackground(3, column), column == 3 || column == 4 ? 3 : 0)
+            << column;
     rig.show(wide);
     EXPECT_EQ(rig.terminal.block(3, 3), std::string(80, 'w'));
 }
@@ -119,7 +122,8 @@ TEST_P(RendererEditRun, FrameByFrameLooksLikeOneFullFrame) {
     const EditRun run = GetParam();
     RendererRig rig(Caps(run.colours, run.utf8));
     Screen screen = BlankScreen(run.columns);
-    constexpr std::uint8_t kGlyphs[] = {' ', 'x', '_', '\\', '$', 1, 178, 219, 196, 221, 222, 0, 255};
+    constexpr std::uint8_t kGlyphs[] = {' ', 'x', '_', '\\', '$', 1,  178,
+                                        219, 196, 221, 222,  0,   255};
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -130,8 +134,9 @@ TEST_P(RendererEditRun, FrameByFrameLooksLikeOneFullFrame) {
         for (int i = 0; i < edits; ++i) {
             const int row = 1 + static_cast<int>(next(25));
             const int column = 1 + static_cast<int>(next(static_cast<std::uint32_t>(run.columns)));
-            screen.at(row, column) = Cell{kGlyphs[next(sizeof kGlyphs)], static_cast<std::uint8_t>(next(16)),
-                                          static_cast<std::uint8_t>(next(8)), next(5) == 0};
+            screen.at(row, column) =
+                Cell{kGlyphs[next(sizeof kGlyphs)], static_cast<std::uint8_t>(next(16)),
+                     static_cast<std::uint8_t>(next(8)), next(5) == 0};
         }
         const bool blinkOn = frame % 3 != 0;
         rig.show(screen, blinkOn);
@@ -147,12 +152,14 @@ TEST_P(RendererEditRun, FrameByFrameLooksLikeOneFullFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererEditRun,
-                         ::testing::Values(EditRun{16, true, 80}, EditRun{8, true, 80}, EditRun{16, true, 40},
-                                           EditRun{8, false, 40}, EditRun{256, false, 80}),
+                         ::testing::Values(EditRun{16, true, 80}, EditRun{8, true, 80},
+                                           EditRun{16, true, 40}, EditRun{8, false, 40},
+                                           EditRun{256, false, 80}),
                          [](const ::testing::TestParamInfo<EditRun>& info) {
                              const EditRun& run = info.param;
-                             return std::to_string(run.colours) + "colours_" + (run.utf8 ? "utf8_" : "ascii_") +
-                                    std::to_string(run.columns) + "columns";
+                             return std::to_string(run.colours) + "colours_" +
+                                    (run.utf8 ? "utf8_" : "ascii_") + std::to_string(run.columns) +
+                                    "columns";
                          });
 
 }  // namespace

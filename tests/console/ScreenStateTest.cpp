@@ -14,16 +14,18 @@ void ExpectAllCells(const Screen& screen, Cell cell) {
     for (int row = 1; row <= kScreenRows; ++row)
         for (int column = 1; column <= screen.columns; ++column)
             if (screen.at(row, column) != cell) {
-                ADD_FAILURE() << "cell (" << row << ", " << column << ") is '" << char(screen.at(row, column).ch)
-                              << "' fg " << int(screen.at(row, column).fg) << " bg " << int(screen.at(row, column).bg);
+                ADD_FAILURE() << "cell (" << row << ", " << column << ") is '"
+                              << char(screen.at(row, column).ch) << "' fg "
+                              << int(screen.at(row, column).fg) << " bg "
+                              << int(screen.at(row, column).bg);
                 return;
             }
 }
 
 struct ColourCase {
     int foreground, background;
-    Cell cell;              // what a written 'x' becomes
-    int keptForeground;     // what foreground() reports afterwards
+    Cell cell;           // what a written 'x' becomes
+    int keptForeground;  // what foreground() reports afterwards
     int keptBackground;
 };
 
@@ -40,7 +42,8 @@ TEST(Colours, WrittenCellsTakeTheCurrentColours) {
         {-1, -1, {'x', 15, 7, true}, 31, 15},
     };
     for (const ColourCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "SetColour(" << c.foreground << ", " << c.background << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "SetColour(" << c.foreground << ", " << c.background << ")");
         ConsoleRig rig;
         rig.console.SetColour(c.foreground, c.background);
         rig.console.MoveCursor(2, 2);
@@ -164,7 +167,8 @@ TEST(MoveCursor, PlacesOutOfRangeArgumentsOnTheNearestCell) {
         {40, 26, 41, 25, 40}, {40, 12, 81, 12, 40}, {40, 1, 1, 1, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.columns << " columns, MoveCursor(" << c.row << ", " << c.column << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << c.columns << " columns, MoveCursor(" << c.row << ", " << c.column << ")");
         ConsoleRig rig;
         rig.console.SetTextWidth(c.columns);
         rig.console.MoveCursor(c.row, c.column);

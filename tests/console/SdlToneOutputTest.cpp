@@ -84,9 +84,11 @@ protected:
         ToneRuns runs;
         const bool settled = PollUntil([&] {
             runs = ReadToneRuns(path_);
-            return runs.runs.size() >= count && runs.trailingSilenceSamples >= kSettledSilenceSamples;
+            return runs.runs.size() >= count &&
+                   runs.trailingSilenceSamples >= kSettledSilenceSamples;
         });
-        EXPECT_TRUE(settled) << "the file never settled on " << count << " runs:\n" << Describe(runs);
+        EXPECT_TRUE(settled) << "the file never settled on " << count << " runs:\n"
+                             << Describe(runs);
         return runs;
     }
 
@@ -128,10 +130,8 @@ TEST_F(SdlToneOutputTest, FrequenciesKeepTheirHalfPeriodsAndUnplayableOnesTheirT
         long halfPeriodMin, halfPeriodMax;  // 0: heard as silence
     };
     const Case cases[] = {
-        {37, 648, 649},      // 24000 / 37 = 648.6
-        {1000, 24, 24},
-        {6000, 4, 4},
-        {32767, 0, 0},       // above half the sample rate
+        {37, 648, 649},                                // 24000 / 37 = 648.6
+        {1000, 24, 24},  {6000, 4, 4}, {32767, 0, 0},  // above half the sample rate
         {100, 240, 240},
     };
     for (const Case& c : cases) output().queueTone(c.toneHz, 33);
@@ -216,7 +216,8 @@ TEST_P(NoSoundDeviceTest, EveryOperationIsSilentAndHarmless) {
         output.queueTone(100, 33);
         output.idle();
         output.queueTone(50, 33);
-        triedEachRun = triedEachRun && PollUntil([&] { return output.finishedOpenAttempts() >= 2; });
+        triedEachRun =
+            triedEachRun && PollUntil([&] { return output.finishedOpenAttempts() >= 2; });
         output.stop();
         output.queueTone(100, 33);
         output.idle();
@@ -230,10 +231,11 @@ TEST_P(NoSoundDeviceTest, EveryOperationIsSilentAndHarmless) {
     EXPECT_EQ(err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDeviceTest,
-                         ::testing::Values(std::pair<const char*, const char*>{"no-such-driver", nullptr},
-                                           // ALSA itself reports an unknown device on stderr.
-                                           std::pair<const char*, const char*>{"alsa", "sneer-no-such-pcm"}));
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, NoSoundDeviceTest,
+    ::testing::Values(std::pair<const char*, const char*>{"no-such-driver", nullptr},
+                      // ALSA itself reports an unknown device on stderr.
+                      std::pair<const char*, const char*>{"alsa", "sneer-no-such-pcm"}));
 
 TEST(ToneRunEndSampleTest, RunsEndOnWholeSamplesWithoutDrift) {
     struct Case {
@@ -241,7 +243,13 @@ TEST(ToneRunEndSampleTest, RunsEndOnWholeSamplesWithoutDrift) {
         long long endSample;
     };
     const Case cases[] = {
-        {0, 0}, {1, 82}, {33, 2718}, {66, 5437}, {330, 27188}, {2913, 240000}, {2913LL * 3600, 864000000},
+        {0, 0},
+        {1, 82},
+        {33, 2718},
+        {66, 5437},
+        {330, 27188},
+        {2913, 240000},
+        {2913LL * 3600, 864000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runSteps);

@@ -49,10 +49,10 @@ constexpr TermCase kTermCases[] = {
     {"xterm", 8, true, false},
     {"screen", 8, true, false},
     {"linux", 8, false, false},
-    {"vt100", 8, false, false},                    // no colours in terminfo: the ANSI eight anyway
-    {"dumb", 8, false, true},                      // wraps at the last column at once
+    {"vt100", 8, false, false},  // no colours in terminfo: the ANSI eight anyway
+    {"dumb", 8, false, true},    // wraps at the last column at once
     {"no-such-terminal-anywhere", 8, false, false},  // unknown to terminfo
-    {"xterm-no-such-variant", 8, true, false},     // unknown, but named like one that takes shapes
+    {"xterm-no-such-variant", 8, true, false},  // unknown, but named like one that takes shapes
     {"", 8, false, false},
     {nullptr, 8, false, false},
 };

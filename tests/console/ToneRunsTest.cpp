@@ -20,7 +20,9 @@ std::vector<std::int16_t> Samples(const std::vector<Piece>& pieces) {
     std::vector<std::int16_t> samples;
     for (const Piece& piece : pieces)
         for (long n = 0; n < piece.length; ++n)
-            samples.push_back(piece.halfPeriod == 0 ? 0 : (n / piece.halfPeriod) % 2 == 0 ? 1000 : -1000);
+            samples.push_back(piece.halfPeriod == 0             ? 0
+                              : (n / piece.halfPeriod) % 2 == 0 ? 1000
+                                                                : -1000);
     return samples;
 }
 
@@ -39,12 +41,22 @@ TEST(ToneRunsTest, SplitsGaplessTonesWhereverTheyMeet) {
         {"silence only", {{0, 50}}, {}, 50},
         {"ends on a whole falling half", {{3, 12}, {5, 20}}, {{3, 3, 12, 0}, {5, 5, 20, 0}}, 0},
         {"ends on a cut-short falling half", {{3, 11}, {5, 20}}, {{3, 3, 11, 0}, {5, 5, 20, 0}}, 0},
-        {"cut-short rising half runs into the next tone", {{3, 8}, {5, 20}},
-         {{3, 3, 8, 0}, {5, 5, 20, 0}}, 0},
-        {"same frequency twice, joined on a rising half", {{3, 9}, {3, 9}}, {{3, 3, 9, 0}, {3, 3, 9, 0}}, 0},
-        {"higher tone after a whole falling half", {{5, 20}, {2, 8}}, {{5, 5, 20, 0}, {2, 2, 8, 0}}, 0},
-        {"silence before, between and after", {{0, 7}, {4, 16}, {0, 10}, {4, 14}, {0, 5}},
-         {{4, 4, 16, 7}, {4, 4, 14, 10}}, 5},
+        {"cut-short rising half runs into the next tone",
+         {{3, 8}, {5, 20}},
+         {{3, 3, 8, 0}, {5, 5, 20, 0}},
+         0},
+        {"same frequency twice, joined on a rising half",
+         {{3, 9}, {3, 9}},
+         {{3, 3, 9, 0}, {3, 3, 9, 0}},
+         0},
+        {"higher tone after a whole falling half",
+         {{5, 20}, {2, 8}},
+         {{5, 5, 20, 0}, {2, 2, 8, 0}},
+         0},
+        {"silence before, between and after",
+         {{0, 7}, {4, 16}, {0, 10}, {4, 14}, {0, 5}},
+         {{4, 4, 16, 7}, {4, 4, 14, 10}},
+         5},
         {"short tone after a little silence", {{0, 1}, {6, 13}}, {{6, 6, 13, 1}}, 0},
     };
     for (const Case& c : cases) {

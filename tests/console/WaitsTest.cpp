@@ -23,7 +23,8 @@ TEST(Waits, DrawBeforeBlocking) {
         {"Idle", [](TextConsole& c) { c.Idle(milliseconds(20)); }},
         {"WaitKeyFor", [](TextConsole& c) { c.WaitKeyFor(milliseconds(20)); }},
         {"WaitAnyKey", [](TextConsole& c) { c.WaitAnyKey(); }},
-        {"PlayTone", [](TextConsole& c) {
+        {"PlayTone",
+         [](TextConsole& c) {
              for (int i = 0; i < 4; ++i) c.PlayTone(100, 1);
          }},
     };
@@ -112,8 +113,10 @@ TEST(Waits, BlinkingCellWakesTheWaitOnEveryToggle) {
     rig.console.PrintText("*");
     rig.console.Idle(seconds(1));
     std::vector<Nanos> wakes;
-    for (const ScriptedTerminal::Wait& wait : rig.terminal.waits) wakes.push_back(wait.deadline - rig.start);
-    EXPECT_EQ(wakes, (std::vector<Nanos>{milliseconds(250), milliseconds(500), milliseconds(750), seconds(1)}));
+    for (const ScriptedTerminal::Wait& wait : rig.terminal.waits)
+        wakes.push_back(wait.deadline - rig.start);
+    EXPECT_EQ(wakes, (std::vector<Nanos>{milliseconds(250), milliseconds(500), milliseconds(750),
+                                         seconds(1)}));
     // The fake clock starts on a toggle with the cell shown; four toggles later it is shown
     // again, and one more hides it.
     EXPECT_TRUE(rig.terminal.lastBlinkOn);

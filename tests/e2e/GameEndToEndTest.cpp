@@ -94,10 +94,13 @@ std::vector<TitleLine> TitleLines(const std::string& score = " 0") {
     };
 }
 
-std::string TitleRow(const TitleLine& line) { return std::string(line.column - 1, ' ') + line.text; }
+std::string TitleRow(const TitleLine& line) {
+    return std::string(line.column - 1, ' ') + line.text;
+}
 
 bool WaitForTitle(Game& game, const std::string& score = " 0") {
-    return game.waitForRow(17, TitleRow(TitleLines(score)[5])) && game.waitForRow(23, TitleRow(TitleLines()[6]));
+    return game.waitForRow(17, TitleRow(TitleLines(score)[5])) &&
+           game.waitForRow(23, TitleRow(TitleLines()[6]));
 }
 
 TEST(GameEndToEnd, FirstTitleScreen) {
@@ -114,7 +117,8 @@ TEST(GameEndToEnd, FirstTitleScreen) {
     }
     for (const TitleLine& line : TitleLines()) {
         for (int i = 0; i < static_cast<int>(line.text.size()); ++i) {
-            SCOPED_TRACE("row " + std::to_string(line.row) + " column " + std::to_string(line.column + i));
+            SCOPED_TRACE("row " + std::to_string(line.row) + " column " +
+                         std::to_string(line.column + i));
             EXPECT_EQ(screen.at(line.row, line.column + i).fg, Pc(line.colour));
         }
     }
@@ -151,7 +155,8 @@ void ExpectLevelOneView(const StyledScreen& screen, int firstColumn, int step) {
             const char cell = kLevelOneView[dy][dx];
             std::vector<std::string> shown;
             for (int r = 0; r < 3; ++r) {
-                shown.push_back(Cells(screen, 6 + dy * 3 + r, firstColumn + dx * 3 * step, 3, step));
+                shown.push_back(
+                    Cells(screen, 6 + dy * 3 + r, firstColumn + dx * 3 * step, 3, step));
             }
             if (cell == 'D' && shown == Picture('E')) {
                 ++enemies;
@@ -317,7 +322,9 @@ TEST(GameEndToEnd, HiddenModeStartsLevelThreeWithoutDollarsOrEnemies) {
         SCOPED_TRACE("row " + std::to_string(row));
         const std::string cells = Cells(screen, row, 1, 40, 2);
         EXPECT_EQ(cells.find('$'), std::string::npos);
-        for (std::size_t at = cells.find("\\_/"); at != std::string::npos; at = cells.find("\\_/", at + 1)) ++faces;
+        for (std::size_t at = cells.find("\\_/"); at != std::string::npos;
+             at = cells.find("\\_/", at + 1))
+            ++faces;
     }
     EXPECT_EQ(faces, 1) << "only the player in view";
     EXPECT_EQ(game.row(22), "");
@@ -362,7 +369,8 @@ TEST(GameEndToEnd, WithoutATerminalItSaysSoAndFails) {
         SCOPED_TRACE(c.name);
         Game game(c.redirections);
         game.expectTerminalGivenBack(1);
-        EXPECT_EQ(game.dir().read("err"), "mean-sneer: needs a terminal on standard input and output\n");
+        EXPECT_EQ(game.dir().read("err"),
+                  "mean-sneer: needs a terminal on standard input and output\n");
         EXPECT_EQ(game.dir().read("out"), "");
     }
 }
@@ -374,7 +382,8 @@ struct SignalCase {
 
 // A signal from outside ends the game as the signal would, after the terminal is given back.
 TEST(GameEndToEnd, TerminatingSignalsGiveTheTerminalBack) {
-    const SignalCase cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+    const SignalCase cases[] = {
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
     for (const SignalCase& c : cases) {
         SCOPED_TRACE(c.name);
         Game game;

@@ -40,7 +40,8 @@ std::string Squeezed(const std::string& text) {
 
 bool WaitForSqueezedRow(TmuxSession& pane, int number, const std::string& text) {
     return pane.waitFor([&] { return Squeezed(Row(pane, number)) == text; }, kWait,
-                        "row " + std::to_string(number) + " to read [" + text + "] without its spaces");
+                        "row " + std::to_string(number) + " to read [" + text +
+                            "] without its spaces");
 }
 
 // From the title screen into a game in the hidden mode, standing on (2, 2).
@@ -65,14 +66,17 @@ public:
         return pane().waitFor(
             [&] {
                 std::string text = pane().text();
-                return text.find("MEAN SNEER") != std::string::npos && text.find("Score:  0") != std::string::npos;
+                return text.find("MEAN SNEER") != std::string::npos &&
+                       text.find("Score:  0") != std::string::npos;
             },
             kWait, "the title screen");
     }
 
     bool enterHiddenGame() { return EnterHiddenGame(pane()); }
 
-    bool waitForSqueezedRow(int number, const std::string& text) { return WaitForSqueezedRow(pane(), number, text); }
+    bool waitForSqueezedRow(int number, const std::string& text) {
+        return WaitForSqueezedRow(pane(), number, text);
+    }
 };
 
 // The id of the session's one pane, for the tmux commands that want a target.
@@ -92,9 +96,7 @@ TEST(Hardening, PasteOf100KilobytesIntoTheColourAnswerKeepsTheLine) {
     std::string paste;
     while (paste.size() < 100 * 1024) paste += pattern;
     paste.resize(100 * 1024);
-    {
-        std::ofstream(game.dir().file("paste"), std::ios::binary) << paste;
-    }
+    { std::ofstream(game.dir().file("paste"), std::ios::binary) << paste; }
     game.pane().tmux({"load-buffer", game.dir().file("paste")});
     game.pane().tmux({"paste-buffer", "-t", PaneId(game.pane())});
 
@@ -102,10 +104,12 @@ TEST(Hardening, PasteOf100KilobytesIntoTheColourAnswerKeepsTheLine) {
     // the question up, and every key beyond them was refused with a beep.
     const std::string line = "? " + paste.substr(0, 255);
     auto shows = [&](const std::string& shownLine) {
-        return game.row(21) == shownLine.substr(0, 80) && game.row(22) == shownLine.substr(80, 80) &&
+        return game.row(21) == shownLine.substr(0, 80) &&
+               game.row(22) == shownLine.substr(80, 80) &&
                game.row(23) == shownLine.substr(160, 80) && game.row(24) == shownLine.substr(240);
     };
-    ASSERT_TRUE(game.pane().waitFor([&] { return shows(line); }, 60s, "the first 255 pasted characters"));
+    ASSERT_TRUE(
+        game.pane().waitFor([&] { return shows(line); }, 60s, "the first 255 pasted characters"));
     EXPECT_EQ(game.row(19), "Do you have a color monitor? (yes/no)");
     EXPECT_EQ(game.row(20), "(default=yes)");
 
@@ -130,13 +134,44 @@ TEST(Hardening, PasteOf100KilobytesIntoTheColourAnswerKeepsTheLine) {
 // them and single bytes of any value. Never "q", which would leave play and then quit, nor
 // Ctrl+C, which ends the program from the colour answer that a random "c" on the title opens.
 std::string RandomKey(std::mt19937& engine) {
-    static const std::vector<std::string> sequences = {
-        "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~",
-        "\x1bOP", "\x1bOQ", "\x1b[15~", "\x1b[24~", "\x1b[1;5C", "\x1b[1;3A", "\x1bOA", "\x1b[200~", "\x1b[M !!",
-        "\x1b[<0;10;10M", "\x1b]0;title\x07", "\x1bP1$r\x1b\\", "\x1b\x1b[A", "\r", "\n", "\x7f", "\t"};
-    static const std::vector<std::string> fragments = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;", "\x1bO", "\x1b[2",
-                                                       "\x1b[99999999999999999999", "\x1b[;;;;;;;;;", "\xe2\x96",
-                                                       "\xc3", "\xff\xfe"};
+    static const std::vector<std::string> sequences = {"\x1b[A",
+                                                       "\x1b[B",
+                                                       "\x1b[C",
+                                                       "\x1b[D",
+                                                       "\x1b[H",
+                                                       "\x1b[F",
+                                                       "\x1b[2~",
+                                                       "\x1b[3~",
+                                                       "\x1b[5~",
+                                                       "\x1b[6~",
+                                                       "\x1bOP",
+                                                       "\x1bOQ",
+                                                       "\x1b[15~",
+                                                       "\x1b[24~",
+                                                       "\x1b[1;5C",
+                                                       "\x1b[1;3A",
+                                                       "\x1bOA",
+                                                       "\x1b[200~",
+                                                       "\x1b[M !!",
+                                                       "\x1b[<0;10;10M",
+                                                       "\x1b]0;title\x07",
+                                                       "\x1bP1$r\x1b\\",
+                                                       "\x1b\x1b[A",
+                                                       "\r",
+                                                       "\n",
+                                                       "\x7f",
+                                                       "\t"};
+    static const std::vector<std::string> fragments = {"\x1b",
+                                                       "\x1b[",
+                                                       "\x1b[1",
+                                                       "\x1b[1;",
+                                                       "\x1bO",
+                                                       "\x1b[2",
+                                                       "\x1b[99999999999999999999",
+                                                       "\x1b[;;;;;;;;;",
+                                                       "\xe2\x96",
+                                                       "\xc3",
+                                                       "\xff\xfe"};
     std::uniform_int_distribution<int> kind(0, 99);
     std::uniform_int_distribution<int> byte(0, 255);
     const int k = kind(engine);
@@ -158,7 +193,8 @@ std::string RandomKey(std::mt19937& engine) {
 // One of the game's own screens: the title, a play screen in either width or the hidden mode,
 // game over, or the colour question with its answer line.
 bool SaneScreen(const std::string& squeezedText) {
-    for (const char* mark : {"MEANSNEER", "Score:", "GameOver", "Doyouhaveacolormonitor?", "Redofromstart"})
+    for (const char* mark :
+         {"MEANSNEER", "Score:", "GameOver", "Doyouhaveacolormonitor?", "Redofromstart"})
         if (squeezedText.find(mark) != std::string::npos) return true;
     return false;
 }
@@ -180,7 +216,8 @@ TEST(Hardening, TenThousandRandomKeysDuringPlayLeaveTheGameSane) {
         game.pane().sendBytes(chunk);
         chunk.clear();
         if (++chunks % 10 == 0) {
-            ASSERT_NE(ProcessState(pid), 0) << "the game ended during the keys\n" << game.pane().describe();
+            ASSERT_NE(ProcessState(pid), 0) << "the game ended during the keys\n"
+                                            << game.pane().describe();
             ASSERT_FALSE(game.pane().status().dead);
         }
     }
@@ -188,8 +225,8 @@ TEST(Hardening, TenThousandRandomKeysDuringPlayLeaveTheGameSane) {
     for (int look = 0; look < 5; ++look) {
         std::this_thread::sleep_for(200ms);
         ASSERT_NE(ProcessState(pid), 0) << game.pane().describe();
-        ASSERT_TRUE(game.pane().waitFor([&] { return SaneScreen(Squeezed(game.pane().text())); }, kWait,
-                                        "one of the game's own screens"));
+        ASSERT_TRUE(game.pane().waitFor([&] { return SaneScreen(Squeezed(game.pane().text())); },
+                                        kWait, "one of the game's own screens"));
     }
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     game.expectTerminalGivenBack(128 + SIGTERM);
@@ -224,7 +261,8 @@ TEST(Hardening, AfterAStormOfResizesTheScreenRepaintsExactly) {
     bool repainted = game.pane().waitFor(
         [&] {
             StyledScreen now = game.pane().styledScreen();
-            return now.rows == before.rows && now.columns == before.columns && now.cells == before.cells;
+            return now.rows == before.rows && now.columns == before.columns &&
+                   now.cells == before.cells;
         },
         kWait, "the screen as it was before the resizes, cell by cell");
     if (!repainted) {
@@ -262,7 +300,8 @@ TEST(Hardening, TerminatingSignalsInPlayAndInTheQuestionGiveTheTerminalBack) {
             ASSERT_NE(pid, 0);
             ASSERT_TRUE(GoTo(game.pane(), place));
             ASSERT_TRUE(game.before().has_value());
-            ASSERT_NE(SttyOf(game.pane().status().tty), *game.before()) << "the game holds the terminal in raw mode";
+            ASSERT_NE(SttyOf(game.pane().status().tty), *game.before())
+                << "the game holds the terminal in raw mode";
             ASSERT_EQ(kill(pid, signalNumber), 0);
             game.expectTerminalGivenBack(128 + signalNumber);
         }
@@ -290,7 +329,8 @@ TEST(Hardening, StopAndContinueInPlayAndInTheQuestionGiveTheTerminalBackAndTakeI
         ASSERT_NE(SttyOf(tty), original);
 
         ASSERT_EQ(kill(pid, SIGTSTP), 0);
-        ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kWait, "the game to stop"));
+        ASSERT_TRUE(
+            pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kWait, "the game to stop"));
         // Stopped: the terminal is as the shell had it, with the cursor shown for the shell.
         EXPECT_EQ(SttyOf(tty), original);
         ASSERT_TRUE(shell.waitPrompt());
@@ -324,8 +364,9 @@ TEST(Hardening, EndOfInputEndsTheGamePromptly) {
         ASSERT_TRUE(session.waitForText("MEAN SNEER", kWait));
         if (std::string(place) == "play") {
             session.sendKeys(kHiddenGame);
-            ASSERT_TRUE(session.waitFor([&] { return Squeezed(session.text()).find("22Score:0") != std::string::npos; },
-                                        kWait, "a game in the hidden mode"));
+            ASSERT_TRUE(session.waitFor(
+                [&] { return Squeezed(session.text()).find("22Score:0") != std::string::npos; },
+                kWait, "a game in the hidden mode"));
         }
         const pid_t pid = session.status().pid;
         ASSERT_NE(ProcessState(pid), 0);
@@ -336,10 +377,14 @@ TEST(Hardening, EndOfInputEndsTheGamePromptly) {
         while (!(ended = ProcessState(pid) == 0 || ProcessState(pid) == 'Z') &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         ASSERT_TRUE(ended) << "still running 10 s after its terminal went away";
-        std::cout << "[ measured ] " << place << ": ended " << ms << " ms after the pane was killed\n";
-        RecordProperty(std::string("end_of_input_ms_") + (place[0] == 't' ? "title" : "play"), std::to_string(ms));
+        std::cout << "[ measured ] " << place << ": ended " << ms
+                  << " ms after the pane was killed\n";
+        RecordProperty(std::string("end_of_input_ms_") + (place[0] == 't' ? "title" : "play"),
+                       std::to_string(ms));
     }
 }
 

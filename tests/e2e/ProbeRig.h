@@ -20,7 +20,8 @@ class ProbeInShell : public ProgramInShell {
 public:
     // epilogue: shell commands run after the probe, e.g. output that shows the colours it left.
     explicit ProbeInShell(TmuxOptions options = {}, const std::string& epilogue = "")
-        : ProgramInShell({kProbeBinary, "console-probe", kProbeTimeout}, std::move(options), "", epilogue) {}
+        : ProgramInShell({kProbeBinary, "console-probe", kProbeTimeout}, std::move(options), "",
+                         epilogue) {}
 
     // Waits until the probe has drawn its lines and waits for keys.
     bool waitReady() { return pane().waitForText(kProbeReady, kProbeTimeout); }

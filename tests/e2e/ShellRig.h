@@ -41,8 +41,8 @@ inline char ProcessState(pid_t pid) {
 
 // A child of parent whose command name is name, or 0.
 inline pid_t ChildNamed(pid_t parent, const std::string& name) {
-    std::istringstream children(
-        ReadProcFile("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children"));
+    std::istringstream children(ReadProcFile("/proc/" + std::to_string(parent) + "/task/" +
+                                             std::to_string(parent) + "/children"));
     pid_t child = 0;
     while (children >> child)
         if (ReadProcFile("/proc/" + std::to_string(child) + "/comm") == name + "\n") return child;
@@ -73,7 +73,8 @@ inline std::string SttyOf(const std::string& tty) {
 // Row number of the pane as text, or "" when the pane has fewer rows.
 inline std::string Row(TmuxSession& pane, int number) {
     std::vector<std::string> rows = pane.rows();
-    return number <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(number - 1)] : "";
+    return number <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(number - 1)]
+                                                   : "";
 }
 
 // The program a rig runs: its path, its process name (/proc/<pid>/comm) and how long to wait
@@ -96,12 +97,13 @@ public:
     ProgramInShell(ShellProgram program, TmuxOptions options, const std::string& redirections = "",
                    const std::string& epilogue = "")
         : program_(std::move(program)),
-          pane_("ulimit -c 0; exec 3>&2; stty -g > " + ShellQuote(dir_.file("before")) + "; sh -c " +
-                    ShellQuote("exec \"$0\" 2>&3 3>&-" + Redirect(redirections)) + " " +
-                    ShellQuote(program_.binary) + " 2>/dev/null; echo $? > " + ShellQuote(dir_.file("status")) +
-                    "; stty -g > " + ShellQuote(dir_.file("after")) + "; " +
-                    (epilogue.empty() ? "" : epilogue + "; ") + ": > " + ShellQuote(dir_.file("done")) +
-                    "; exec sleep 3600",
+          pane_("ulimit -c 0; exec 3>&2; stty -g > " + ShellQuote(dir_.file("before")) +
+                    "; sh -c " + ShellQuote("exec \"$0\" 2>&3 3>&-" + Redirect(redirections)) +
+                    " " + ShellQuote(program_.binary) + " 2>/dev/null; echo $? > " +
+                    ShellQuote(dir_.file("status")) + "; stty -g > " +
+                    ShellQuote(dir_.file("after")) + "; " +
+                    (epilogue.empty() ? "" : epilogue + "; ") + ": > " +
+                    ShellQuote(dir_.file("done")) + "; exec sleep 3600",
                 options) {}
 
     TmuxSession& pane() { return pane_; }
@@ -117,15 +119,17 @@ public:
     // The program's process id (the shell's child), or 0 once the wait fails.
     pid_t pid() {
         pid_t pid = 0;
-        pane_.waitFor([&] { return (pid = ChildNamed(pane_.status().pid, program_.processName)) != 0; },
-                      program_.timeout, program_.processName + " to run under the shell");
+        pane_.waitFor(
+            [&] { return (pid = ChildNamed(pane_.status().pid, program_.processName)) != 0; },
+            program_.timeout, program_.processName + " to run under the shell");
         return pid;
     }
 
     // Waits until the program has ended and the shell has saved everything after it.
     bool waitDone() {
         return pane_.waitFor([&] { return dir_.read("done").has_value(); }, program_.timeout,
-                             program_.processName + " to end and the shell to save the settings after it");
+                             program_.processName +
+                                 " to end and the shell to save the settings after it");
     }
 
     std::optional<std::string> before() const { return dir_.read("before"); }
@@ -175,7 +179,8 @@ enum class PromptRow {
 class JobControlShell {
 public:
     JobControlShell(TmuxOptions options, std::chrono::milliseconds timeout, PromptRow promptRow)
-        : timeout_(timeout), promptRow_(promptRow), pane_("PS1='$ ' exec sh -i", std::move(options)) {}
+        : timeout_(timeout), promptRow_(promptRow),
+          pane_("PS1='$ ' exec sh -i", std::move(options)) {}
 
     TmuxSession& pane() { return pane_; }
     const TempDirectory& dir() const { return dir_; }
@@ -193,7 +198,8 @@ public:
             [&] {
                 PaneStatus status = pane_.status();
                 std::vector<std::string> rows = pane_.rows();
-                if (status.cursorColumn != 3 || static_cast<int>(rows.size()) < status.cursorRow) return false;
+                if (status.cursorColumn != 3 || static_cast<int>(rows.size()) < status.cursorRow)
+                    return false;
                 const std::string& row = rows[static_cast<std::size_t>(status.cursorRow - 1)];
                 return promptRow_ == PromptRow::Alone ? row == "$" : row.rfind("$", 0) == 0;
             },

@@ -21,8 +21,8 @@ namespace {
 // The probe's guardian: its child of the same name, or 0 once the wait fails.
 pid_t GuardianOf(TmuxSession& pane, pid_t program) {
     pid_t guardian = 0;
-    pane.waitFor([&] { return (guardian = ChildNamed(program, "console-probe")) != 0; }, kProbeTimeout,
-                 "the probe's guardian to run");
+    pane.waitFor([&] { return (guardian = ChildNamed(program, "console-probe")) != 0; },
+                 kProbeTimeout, "the probe's guardian to run");
     return guardian;
 }
 
@@ -38,7 +38,8 @@ TmuxOptions DiesBySignalOptions() {
     TmuxOptions options;
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string value = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
-    options.env.emplace_back("ASAN_OPTIONS", value + "handle_segv=0:handle_sigbus=0:handle_abort=0");
+    options.env.emplace_back("ASAN_OPTIONS",
+                             value + "handle_segv=0:handle_sigbus=0:handle_abort=0");
     return options;
 }
 
@@ -60,7 +61,8 @@ TEST(TerminalGuardian, AFatalSignalOrSigkillStillGivesTheTerminalBack) {
         EXPECT_EQ(probe.status(), 128 + signalNumber);
         // The same death wakes the guardian and the shell, and which of them runs first is the
         // scheduler's choice, so the settings are read from the terminal once the guardian is done.
-        ASSERT_TRUE(pane.waitFor([&] { return Ended(guardian); }, kProbeTimeout, "the guardian to end"));
+        ASSERT_TRUE(
+            pane.waitFor([&] { return Ended(guardian); }, kProbeTimeout, "the guardian to end"));
         ASSERT_TRUE(probe.before().has_value());
         EXPECT_EQ(SttyOf(tty), *probe.before());
         PaneStatus status = pane.status();
@@ -72,7 +74,8 @@ TEST(TerminalGuardian, AFatalSignalOrSigkillStillGivesTheTerminalBack) {
         // Whatever writes next, here straight on the terminal, starts on that fresh line in the
         // terminal's own colours: the probe had bright white on red in force for its key codes.
         WriteToTerminal(tty, "next");
-        ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "next"; }, kProbeTimeout, "the text on row 25"));
+        ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "next"; }, kProbeTimeout,
+                                 "the text on row 25"));
         // What the probe drew, one row up: the guardian's fresh line at the bottom scrolled it.
         // Nothing else came on the screen.
         std::vector<std::string> expected(25, "");
@@ -103,7 +106,8 @@ TEST(TerminalGuardian, NoGuardianRemainsAfterANormalEnd) {
     ASSERT_NO_FATAL_FAILURE(probe.expectTerminalGivenBack(0));
     // Reaped by the probe itself, not left as a zombie for someone else.
     EXPECT_TRUE(pane.waitFor([&] { return ProcessState(guardian) == 0; }, kProbeTimeout,
-                             "the guardian to be gone (state now '" + std::string(1, ProcessState(guardian)) + "')"));
+                             "the guardian to be gone (state now '" +
+                                 std::string(1, ProcessState(guardian)) + "')"));
 }
 
 TEST(TerminalGuardian, AProgramKilledWhileStoppedLeavesTheShellsTerminalAlone) {
@@ -116,17 +120,19 @@ TEST(TerminalGuardian, AProgramKilledWhileStoppedLeavesTheShellsTerminalAlone) {
     const pid_t guardian = GuardianOf(pane, pid);
     ASSERT_NE(guardian, 0);
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
     ASSERT_TRUE(shell.waitPrompt());
 
     // Half a command line, still in the terminal's line buffer: a guardian that took the
     // terminal now would flush it and move the cursor away.
     pane.sendKeys("echo sur");
-    ASSERT_TRUE(pane.waitFor([&] { return pane.text().find("$ echo sur") != std::string::npos; }, kProbeTimeout,
-                             "the typed text echoed"));
+    ASSERT_TRUE(pane.waitFor([&] { return pane.text().find("$ echo sur") != std::string::npos; },
+                             kProbeTimeout, "the typed text echoed"));
     const PaneStatus before = pane.status();
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    ASSERT_TRUE(pane.waitFor([&] { return Ended(guardian); }, kProbeTimeout, "the guardian to end"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return Ended(guardian); }, kProbeTimeout, "the guardian to end"));
     const PaneStatus after = pane.status();
     EXPECT_EQ(after.cursorRow, before.cursorRow) << pane.describe();
     EXPECT_EQ(after.cursorColumn, before.cursorColumn) << pane.describe();

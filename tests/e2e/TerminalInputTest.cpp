@@ -71,7 +71,8 @@ TEST(TerminalInput, EveryKeyArrivesAsItsCode) {
         }
         // Nothing typed was echoed by the terminal driver onto the screen.
         std::vector<std::string> rows = probe.pane().rows();
-        for (std::size_t row = 4; row < 24 && row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
+        for (std::size_t row = 4; row < 24 && row < rows.size(); ++row)
+            EXPECT_EQ(rows[row], "") << "row " << row + 1;
         probe.pane().sendKeys("q");
         ASSERT_TRUE(probe.waitDone());
         EXPECT_EQ(probe.status(), 0);
@@ -80,7 +81,8 @@ TEST(TerminalInput, EveryKeyArrivesAsItsCode) {
 }
 
 // A process started with the given standard streams and TERM, LANG set for the probe.
-pid_t Spawn(const std::string& program, int in, int out, int err, const std::string& controllingTty = "") {
+pid_t Spawn(const std::string& program, int in, int out, int err,
+            const std::string& controllingTty = "") {
     pid_t pid = fork();
     if (pid != 0) return pid;
     if (!controllingTty.empty()) {
@@ -164,7 +166,8 @@ struct Pty {
         std::string seen;
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (seen.find(text) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
@@ -204,7 +207,8 @@ TEST(TerminalInput, EndOfInputEndsTheProgramPromptly) {
         if (c.controlling) {
             // Whichever the program sees first, the hang-up of input or SIGHUP, it ends on it.
             EXPECT_TRUE(result.status == 0 || result.signal == SIGHUP)
-                << "status " << result.status.value_or(-1) << " signal " << result.signal.value_or(-1);
+                << "status " << result.status.value_or(-1) << " signal "
+                << result.signal.value_or(-1);
         } else {
             EXPECT_EQ(result.status, 0);
             EXPECT_FALSE(result.signal.has_value());
@@ -231,8 +235,8 @@ TEST(TerminalInput, WithoutATerminalTheProgramRefusesToStart) {
         int errPipe[2];
         ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
         ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-        pid_t pid = Spawn(kProbeBinary, c.stdinIsTerminal ? slave : devNull, c.stdoutIsTerminal ? slave : outPipe[1],
-                          errPipe[1]);
+        pid_t pid = Spawn(kProbeBinary, c.stdinIsTerminal ? slave : devNull,
+                          c.stdoutIsTerminal ? slave : outPipe[1], errPipe[1]);
         close(outPipe[1]);
         close(errPipe[1]);
         close(slave);
@@ -240,7 +244,8 @@ TEST(TerminalInput, WithoutATerminalTheProgramRefusesToStart) {
         ExitResult result = WaitForExit(pid, 5000ms);
         ASSERT_TRUE(result.ended);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(Drain(errPipe[0]), "console-probe: needs a terminal on standard input and output\n");
+        EXPECT_EQ(Drain(errPipe[0]),
+                  "console-probe: needs a terminal on standard input and output\n");
         EXPECT_EQ(Drain(outPipe[0]), "");
         EXPECT_EQ(Drain(pty.master), "");
         close(outPipe[0]);

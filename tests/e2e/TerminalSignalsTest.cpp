@@ -15,7 +15,8 @@ namespace {
 bool RowsAre(TmuxSession& pane, const std::vector<std::pair<int, std::string>>& expected) {
     std::vector<std::string> rows = pane.rows();
     for (const auto& [row, text] : expected)
-        if (static_cast<int>(rows.size()) < row || rows[static_cast<std::size_t>(row - 1)] != text) return false;
+        if (static_cast<int>(rows.size()) < row || rows[static_cast<std::size_t>(row - 1)] != text)
+            return false;
     return true;
 }
 
@@ -32,14 +33,16 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
     ASSERT_TRUE(shell.run(ShellQuote(kProbeBinary)));
     ASSERT_TRUE(pane.waitForText(kProbeReady, kProbeTimeout));
     pane.sendKeys("x");
-    ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "Key: 120"; }, kProbeTimeout, "the key's codes on row 25"));
+    ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "Key: 120"; }, kProbeTimeout,
+                             "the key's codes on row 25"));
     const pid_t pid = ChildNamed(pane.status().pid, "console-probe");
     ASSERT_NE(pid, 0);
     const std::string tty = pane.status().tty;
     ASSERT_NE(SttyOf(tty), original) << "the probe should hold the terminal in raw mode";
 
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
     // Stopped: the terminal is as the shell had it, with the cursor shown for the shell.
     EXPECT_EQ(SttyOf(tty), original);
     ASSERT_TRUE(shell.waitPrompt());
@@ -50,17 +53,19 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
 
     ASSERT_TRUE(shell.run("fg"));
     // The whole screen comes back and the cursor hides again.
-    ASSERT_TRUE(pane.waitFor([&] { return RowsAre(pane, kScreenAfterX) && !pane.status().cursorVisible; },
-                             kProbeTimeout, "the probe to draw its screen again"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return RowsAre(pane, kScreenAfterX) && !pane.status().cursorVisible; },
+                     kProbeTimeout, "the probe to draw its screen again"));
     EXPECT_EQ(pane.text().find("other program"), std::string::npos) << pane.describe();
     // Raw mode again: a key counts at once, without Enter and without echo.
     EXPECT_NE(SttyOf(tty), original);
     pane.sendKeys("y");
-    ASSERT_TRUE(
-        pane.waitFor([&] { return Row(pane, 25) == "Key: 121"; }, kProbeTimeout, "the next key's codes on row 25"));
+    ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "Key: 121"; }, kProbeTimeout,
+                             "the next key's codes on row 25"));
 
     pane.sendKeys("q");
-    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 0; }, kProbeTimeout, "the probe to end"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return ProcessState(pid) == 0; }, kProbeTimeout, "the probe to end"));
     EXPECT_EQ(SttyOf(tty), original);
 }
 
@@ -75,7 +80,8 @@ TEST(TerminalJobControl, ContinueAfterAnUncatchableStopRedraws) {
     const std::string tty = pane.status().tty;
 
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
-    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    ASSERT_TRUE(
+        pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
     WriteToTerminal(tty, "\x1b[H\x1b[2Jother program");
     ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
 
@@ -105,7 +111,10 @@ TEST(TerminalJobControl, SuspendWithoutJobControlCarriesOnAndRedraws) {
 
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
     ASSERT_TRUE(pane.waitFor(
-        [&] { return RowsAre(pane, {{1, "console-probe"}, {25, "Key: 120"}}) && !pane.status().cursorVisible; },
+        [&] {
+            return RowsAre(pane, {{1, "console-probe"}, {25, "Key: 120"}}) &&
+                   !pane.status().cursorVisible;
+        },
         kProbeTimeout, "the probe to draw its screen again"));
     EXPECT_NE(SttyOf(tty), probe.before().value_or("?"));
     pane.sendKeys("y");

@@ -26,8 +26,8 @@ struct ParseCase {
     TermCell expected;
 };
 
-TermCell Cell(std::string text, TermColour fg = {}, TermColour bg = {}, bool bold = false, bool blink = false,
-              bool reverse = false) {
+TermCell Cell(std::string text, TermColour fg = {}, TermColour bg = {}, bool bold = false,
+              bool blink = false, bool reverse = false) {
     TermCell cell;
     cell.text = std::move(text);
     cell.fg = fg;
@@ -46,7 +46,8 @@ TEST(ParseStyledCapture, ReadsEachCellsAttributes) {
         {"never written", "ab", 1, 3, Cell(" ")},
         {"bold red", "\x1b[1m\x1b[31mX", 1, 1, Cell("X", red, {}, true)},
         {"reset ends colours", "\x1b[31mX\x1b[0mY", 1, 2, Cell("Y")},
-        {"39 and 49 reset only colours", "\x1b[1;31;44mX\x1b[39m\x1b[49mY", 1, 2, Cell("Y", {}, {}, true)},
+        {"39 and 49 reset only colours", "\x1b[1;31;44mX\x1b[39m\x1b[49mY", 1, 2,
+         Cell("Y", {}, {}, true)},
         {"bright foreground", "\x1b[93mX", 1, 1, Cell("X", TermColour::Palette(11))},
         {"bright background", "\x1b[104mX", 1, 1, Cell("X", {}, TermColour::Palette(12))},
         {"256 colours", "\x1b[38;5;200m\x1b[48;5;17mX", 1, 1,
@@ -55,7 +56,7 @@ TEST(ParseStyledCapture, ReadsEachCellsAttributes) {
         {"blink and reverse", "\x1b[5m\x1b[7mX", 1, 1, Cell("X", {}, {}, false, true, true)},
         {"25 ends blink", "\x1b[5mX\x1b[25mY", 1, 2, Cell("Y")},
         {"attributes carry to the next line", "\x1b[44mX\nY", 2, 1, Cell("Y", {}, blue)},
-        {"UTF-8 glyph takes one cell", "\xe2\x98\xba" "b", 1, 2, Cell("b")},
+        {"UTF-8 glyph takes one cell", "\xe2\x98\xba\x62", 1, 2, Cell("b")},
         {"UTF-8 glyph text", "\xe2\x96\x93", 1, 1, Cell("\xe2\x96\x93")},
         {"blank with a background", "  \x1b[41m  ", 1, 4, Cell(" ", {}, red)},
     };
@@ -87,8 +88,9 @@ TEST(ParseStyledCapture, TextBeyondThePaneIsDropped) {
 
 TEST(TmuxSession, ShowsOutputColoursCursorAndTheScreenAfterExit) {
     // Waits for a line so the test controls when the command ends.
-    TmuxSession session("printf '\\033[1;31mred\\033[0m\\n'; read line; printf 'got:%s' \"$line\"; exit 7",
-                        Sized(40, 10));
+    TmuxSession session(
+        "printf '\\033[1;31mred\\033[0m\\n'; read line; printf 'got:%s' \"$line\"; exit 7",
+        Sized(40, 10));
     ASSERT_TRUE(session.waitForText("red", 5s));
     StyledScreen screen = session.styledScreen();
     EXPECT_EQ(screen.columns, 40);
@@ -115,8 +117,7 @@ TEST(TmuxSession, SetsTheRequestedTerminalAndLocale) {
     const char* terminals[] = {"screen", "tmux-256color", "xterm-256color"};
     for (const char* terminal : terminals) {
         SCOPED_TRACE(terminal);
-        TmuxSession session("printf '%s %s' \"$TERM\" \"$LANG\"; sleep 30",
-                            Sized(40, 5, terminal));
+        TmuxSession session("printf '%s %s' \"$TERM\" \"$LANG\"; sleep 30", Sized(40, 5, terminal));
         EXPECT_TRUE(session.waitForText(std::string(terminal) + " C.UTF-8", 5s));
     }
 }

@@ -29,7 +29,9 @@ std::string ExpectedRows(const std::string& line) {
     return block;
 }
 
-std::vector<std::string> Repeat(const std::string& key, int times) { return std::vector<std::string>(times, key); }
+std::vector<std::string> Repeat(const std::string& key, int times) {
+    return std::vector<std::string>(times, key);
+}
 
 std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -48,9 +50,15 @@ TEST(ReadLine, EditingKeysChangeTheLineAsShown) {
     const std::string full(255, 'a');
     const EditCase cases[] = {
         {"typing", {"a", "b", "c"}, "abc"},
-        {"overwrite replaces the character under the cursor", {"a", "b", "c", kLeft, kLeft, "X"}, "aXc"},
-        {"insert puts it in before the cursor", {"a", "b", "c", kLeft, kLeft, kInsert, "X"}, "aXbc"},
-        {"Insert switches back to overwrite", {"a", "b", "c", kHome, kInsert, "X", kInsert, "Y"}, "XYbc"},
+        {"overwrite replaces the character under the cursor",
+         {"a", "b", "c", kLeft, kLeft, "X"},
+         "aXc"},
+        {"insert puts it in before the cursor",
+         {"a", "b", "c", kLeft, kLeft, kInsert, "X"},
+         "aXbc"},
+        {"Insert switches back to overwrite",
+         {"a", "b", "c", kHome, kInsert, "X", kInsert, "Y"},
+         "XYbc"},
         {"Backspace at the end", {"a", "b", "c", kBackspace}, "ab"},
         {"Backspace in the middle closes the gap", {"a", "b", "c", kLeft, kBackspace}, "ac"},
         {"Backspace at the start does nothing", {"a", "b", kHome, kBackspace, "X"}, "Xb"},
@@ -59,7 +67,9 @@ TEST(ReadLine, EditingKeysChangeTheLineAsShown) {
         {"Left stops at the start", {"a", "b", kHome, kLeft, "X"}, "Xb"},
         {"Right moves over a character", {"a", "b", "c", kHome, kRight, "X"}, "aXc"},
         {"Right at the end adds a space", {"a", "b", kRight, "c"}, "ab c"},
-        {"Right at the end in insert mode adds a space", {"a", kInsert, kRight, kRight, "b"}, "a  b"},
+        {"Right at the end in insert mode adds a space",
+         {"a", kInsert, kRight, kRight, "b"},
+         "a  b"},
         {"Home and End", {"a", "b", "c", kHome, "X", kEnd, "d"}, "Xbcd"},
         {"Esc erases the line", {"a", "b", "c", kEsc, "x"}, "x"},
         {"Esc on a wrapped line blanks every row", Join({Repeat("w", 120), {kEsc, "x"}}), "x"},
@@ -68,10 +78,12 @@ TEST(ReadLine, EditingKeysChangeTheLineAsShown) {
         {"the 255th character still fits", Repeat("a", 255), full},
         {"a 256th character beeps", Join({Repeat("a", 255), {"b"}}), full, 1},
         {"Right at the end of a full line beeps", Join({Repeat("a", 255), {kRight}}), full, 1},
-        {"overwriting in a full line is allowed", Join({Repeat("a", 255), {kHome, "b"}}), "b" + full.substr(1)},
-        {"inserting into a full line beeps", Join({Repeat("a", 255), {kHome, kInsert, "b", "c"}}), full, 2},
-        {"a full line shortened takes characters again", Join({Repeat("a", 255), {kBackspace, "b", "c"}}),
-         full.substr(1) + "b", 1},
+        {"overwriting in a full line is allowed", Join({Repeat("a", 255), {kHome, "b"}}),
+         "b" + full.substr(1)},
+        {"inserting into a full line beeps", Join({Repeat("a", 255), {kHome, kInsert, "b", "c"}}),
+         full, 2},
+        {"a full line shortened takes characters again",
+         Join({Repeat("a", 255), {kBackspace, "b", "c"}}), full.substr(1) + "b", 1},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,12 +126,10 @@ TEST(ReadLine, CursorShowsAtTheTypingPositionOnlyWhileTyping) {
 
     const CursorCase cases[] = {
         {0, 10, 3, CursorShape::Underline},  // right after "? "
-        {1, 10, 4, CursorShape::Underline},
-        {2, 10, 5, CursorShape::Underline},
-        {3, 10, 4, CursorShape::Underline},  // after Left
-        {4, 10, 4, CursorShape::Block},      // insert mode
-        {5, 10, 5, CursorShape::Block},
-        {6, 10, 6, CursorShape::Block},      // after End
+        {1, 10, 4, CursorShape::Underline}, {2, 10, 5, CursorShape::Underline},
+        {3, 10, 4, CursorShape::Underline},                                  // after Left
+        {4, 10, 4, CursorShape::Block},                                      // insert mode
+        {5, 10, 5, CursorShape::Block},     {6, 10, 6, CursorShape::Block},  // after End
     };
     const std::vector<Screen>& seen = rig.watcher.seenAtInput;
     ASSERT_EQ(seen.size(), 7u);
@@ -149,7 +159,8 @@ TEST(ReadLine, LongLineOnTheLastRowWrapsScrollsAndStaysEditable) {
     const Screen& screen = rig.console.screen();
     // Two scrolls: one when the line passed the right edge, one for the line break after Enter.
     EXPECT_EQ(Block(screen, 3, 3), "sentinel");
-    EXPECT_EQ(Block(screen, 22, 25), "? Y" + std::string(77, 'x') + "\n" + std::string(22, 'x') + "Z\n\nbottom row");
+    EXPECT_EQ(Block(screen, 22, 25),
+              "? Y" + std::string(77, 'x') + "\n" + std::string(22, 'x') + "Z\n\nbottom row");
     EXPECT_EQ(screen.cursorRow, 24);
     EXPECT_EQ(screen.cursorColumn, 1);
     // While "Y" was typed the cursor stood at the line's start, one row up after the scroll.
@@ -171,14 +182,16 @@ struct EdgeCase {
 TEST(ReadLine, LineEndingAtTheRightEdge) {
     const std::string x78(78, 'x');
     const EdgeCase cases[] = {
-        {"Enter after a full row", Join({Repeat("x", 78), {kEnter}}), "\n? " + x78 + "\n\nbottom row", 24, 1},
-        {"one more character wraps", Join({Repeat("x", 79), {kEnter}}), "? " + x78 + "\nx\n\nbottom row", 24, 1},
+        {"Enter after a full row", Join({Repeat("x", 78), {kEnter}}),
+         "\n? " + x78 + "\n\nbottom row", 24, 1},
+        {"one more character wraps", Join({Repeat("x", 79), {kEnter}}),
+         "? " + x78 + "\nx\n\nbottom row", 24, 1},
         {"a full row shortened again", Join({Repeat("x", 79), {kBackspace, kEnter}}),
          "\n? " + x78 + "\n\nbottom row", 24, 1},
         {"Enter at the start of a wrapped line leaves the whole line above",
          Join({Repeat("x", 79), {kHome, kEnter}}), "? " + x78 + "\nx\n\nbottom row", 24, 1},
-        {"Ctrl+C after a full row", Join({Repeat("x", 78), {kCtrlC}}), "\n? " + x78 + "\n*Break*\nbottom row", 24,
-         8},
+        {"Ctrl+C after a full row", Join({Repeat("x", 78), {kCtrlC}}),
+         "\n? " + x78 + "\n*Break*\nbottom row", 24, 8},
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);

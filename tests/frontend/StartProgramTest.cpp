@@ -54,7 +54,8 @@ TEST(StartProgram, CodeWordIsTheStoredFormOneCodeLower) {
         SCOPED_TRACE(i);
         EXPECT_EQ(state.codeWord[i] + 1, scrambledCodeWord[i]);
     }
-    EXPECT_NE(state.codeWord.front(), 'q') << "q on the title screen quits before the code is tested";
+    EXPECT_NE(state.codeWord.front(), 'q')
+        << "q on the title screen quits before the code is tested";
 }
 
 TEST(StartProgram, KeyValueIsTheDigitOfADigitKeyOnly) {
@@ -62,8 +63,18 @@ TEST(StartProgram, KeyValueIsTheDigitOfADigitKeyOnly) {
         std::string key;
         int value;
     };
-    const Case cases[] = {{"1", 1}, {"5", 5}, {"9", 9}, {"0", 0}, {"x", 0}, {"\r", 0}, {"", 0},
-                          {std::string("\0H", 2), 0}, {std::string("\0" "1", 2), 0}};
+    const Case cases[] = {{"1", 1},
+                          {"5", 5},
+                          {"9", 9},
+                          {"0", 0},
+                          {"x", 0},
+                          {"\r", 0},
+                          {"", 0},
+                          {std::string("\0H", 2), 0},
+                          {std::string("\0"
+                                       "1",
+                                       2),
+                           0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(KeyValue(c.key), c.value);

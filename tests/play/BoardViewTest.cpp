@@ -34,7 +34,9 @@ protected:
         rig.state.cell(rig.state.playerX, rig.state.playerY) = CellCode::Player;
         DrawBoard(rig.game);
     }
-    std::string Screen(int from, int to) const { return testing::Block(rig.console.screen(), from, to); }
+    std::string Screen(int from, int to) const {
+        return testing::Block(rig.console.screen(), from, to);
+    }
 
     PlayRig rig;
 };
@@ -107,8 +109,9 @@ TEST_F(BoardView, CellColoursOnBothDisplays) {
         int colourFg, colourBg, monoFg, monoBg;
     };
     const Case cases[] = {
-        {"wall", {1, 1}, 1, 0, 7, 0},     {"fake wall", {3, 3}, 1, 0, 7, 0}, {"player", {2, 2}, 14, 0, 7, 0},
-        {"enemy", {3, 2}, 12, 0, 7, 0},   {"dollar", {2, 3}, 10, 0, 7, 0},   {"tunnel", {4, 3}, 15, 0, 7, 0},
+        {"wall", {1, 1}, 1, 0, 7, 0},    {"fake wall", {3, 3}, 1, 0, 7, 0},
+        {"player", {2, 2}, 14, 0, 7, 0}, {"enemy", {3, 2}, 12, 0, 7, 0},
+        {"dollar", {2, 3}, 10, 0, 7, 0}, {"tunnel", {4, 3}, 15, 0, 7, 0},
         {"empty", {4, 4}, 0, 0, 7, 0},
     };
     for (int monitor : {1, 0}) {
@@ -120,7 +123,8 @@ TEST_F(BoardView, CellColoursOnBothDisplays) {
             // Every character of the cell's picture, not only its first, takes the cell's colours.
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col) {
-                    const Cell& cell = screen.at((c.cell.y + 2) * 3 + r, (c.cell.x + 2) * 3 + 1 + col);
+                    const Cell& cell =
+                        screen.at((c.cell.y + 2) * 3 + r, (c.cell.x + 2) * 3 + 1 + col);
                     EXPECT_EQ(cell.fg, monitor ? c.colourFg : c.monoFg);
                     EXPECT_EQ(cell.bg, monitor ? c.colourBg : c.monoBg);
                     EXPECT_FALSE(cell.blink);
@@ -144,8 +148,9 @@ TEST_F(BoardView, WallColoursFollowTheLevelCount) {
         bool blink;
     };
     const Case cases[] = {
-        {1, 1, 0, false},  {2, 2, 1, false},  {8, 8, 7, false},  {9, 9, 0, false},  {15, 15, 6, false},
-        {16, 0, 7, true},  {17, 1, 0, false}, {18, 2, 1, false}, {32, 0, 7, true},  {33, 1, 0, false},
+        {1, 1, 0, false},   {2, 2, 1, false},  {8, 8, 7, false},  {9, 9, 0, false},
+        {15, 15, 6, false}, {16, 0, 7, true},  {17, 1, 0, false}, {18, 2, 1, false},
+        {32, 0, 7, true},   {33, 1, 0, false},
     };
     rig.state.cell(3, 3) = CellCode::FakeWall;
     for (const Case& c : cases) {
@@ -221,7 +226,8 @@ TEST_F(BoardView, StaleStatusTextIsBlankedInTheFirstTwentyColumns) {
         rig.console.PrintText("XXXXXXXXXXXXXXXXXXXXXXXXX");
     }
     Draw();
-    EXPECT_EQ(Screen(23, 24), std::string(20, ' ') + "XXXXX\nScore: 0" + std::string(12, ' ') + "XXXXX");
+    EXPECT_EQ(Screen(23, 24),
+              std::string(20, ' ') + "XXXXX\nScore: 0" + std::string(12, ' ') + "XXXXX");
 }
 
 TEST_F(BoardView, DelayFollowsTheDrawingAndScalesWithTurnPolls) {
@@ -229,7 +235,8 @@ TEST_F(BoardView, DelayFollowsTheDrawingAndScalesWithTurnPolls) {
         int turnPolls;
         Nanos delay;
     };
-    const Case cases[] = {{10000, std::chrono::milliseconds(20)}, {500, std::chrono::milliseconds(1)}};
+    const Case cases[] = {{10000, std::chrono::milliseconds(20)},
+                          {500, std::chrono::milliseconds(1)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turnPolls);
         rig.state.turnPolls = c.turnPolls;

@@ -23,8 +23,13 @@ TEST(StartLevel, CountsTheLevelAndDrawsItAtRandomPastTheTenth) {
         std::size_t draws;
     };
     const Case cases[] = {
-        {0, 0.5, 1, 0},  {3, 0.5, 4, 0},  {9, 0.5, 10, 0},     {10, 0.35, 4, 1},
-        {10, 0.0, 1, 1}, {10, 0.999, 10, 1}, {24, FractionFor(7, 10, 1), 7, 1},
+        {0, 0.5, 1, 0},
+        {3, 0.5, 4, 0},
+        {9, 0.5, 10, 0},
+        {10, 0.35, 4, 1},
+        {10, 0.0, 1, 1},
+        {10, 0.999, 10, 1},
+        {24, FractionFor(7, 10, 1), 7, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelCountBefore);
@@ -70,7 +75,8 @@ TEST(StartLevel, HiddenModeStartsWithoutDollarsOrEnemies) {
     int dollars = 0;
     for (int level = 1; level <= 10; ++level)
         for (int x = 1; x <= 10; ++x)
-            for (int y = 1; y <= 10; ++y) dollars += rig.state.levelGrid[level][x][y] == CellCode::Dollar;
+            for (int y = 1; y <= 10; ++y)
+                dollars += rig.state.levelGrid[level][x][y] == CellCode::Dollar;
     EXPECT_EQ(dollars, 0);
     // The walls stay: only the dollars go.
     EXPECT_EQ(rig.state.levelGrid[9][1][1], CellCode::Wall);
@@ -103,7 +109,11 @@ TEST(StartLife, EnemyStartCellsSkipWallsFakeWallsAndThePlayer) {
         {"x is drawn first", 1, {{9, 9}, CellCode::Dollar}, {{5, 8}}, {5, 8}},
         {"a wall is drawn again", 1, {{9, 9}, CellCode::Dollar}, {{6, 4}, {5, 5}}, {5, 5}},
         {"a fake wall is drawn again", 9, {{9, 9}, CellCode::Dollar}, {{4, 6}, {6, 4}}, {6, 4}},
-        {"the player's mark is drawn again", 1, {{5, 5}, CellCode::Player}, {{5, 5}, {4, 4}}, {4, 4}},
+        {"the player's mark is drawn again",
+         1,
+         {{5, 5}, CellCode::Player},
+         {{5, 5}, {4, 4}},
+         {4, 4}},
         {"an enemy's mark may be a start cell", 1, {{5, 5}, CellCode::Enemy}, {{5, 5}}, {5, 5}},
         {"floor may be a start cell", 1, {{5, 5}, CellCode::Empty}, {{5, 5}}, {5, 5}},
     };
@@ -123,7 +133,8 @@ TEST(StartLife, EnemyStartCellsSkipWallsFakeWallsAndThePlayer) {
         EXPECT_EQ(rig.random.draws(), 100 * fractions.size());
         for (int slot = 1; slot <= 100; ++slot) {
             ASSERT_EQ(rig.enemy(slot), c.start) << slot;
-            ASSERT_EQ((XY{rig.state.enemyNextX[slot], rig.state.enemyNextY[slot]}), c.start) << slot;
+            ASSERT_EQ((XY{rig.state.enemyNextX[slot], rig.state.enemyNextY[slot]}), c.start)
+                << slot;
             ASSERT_EQ(rig.state.enemyUnder[slot], CellCode::Dollar) << slot;
         }
         EXPECT_EQ(rig.enemy(0), (XY{0, 0}));

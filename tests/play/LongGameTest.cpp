@@ -28,7 +28,8 @@ std::string RandomKey(std::mt19937& keys) {
 void ExpectInvariants(const GameState& s, bool betweenTurns, long turn) {
     ASSERT_TRUE(InPlayArea(s.playerX) && InPlayArea(s.playerY)) << "turn " << turn;
     for (int i = 1; i <= s.activeEnemies; ++i)
-        ASSERT_TRUE(InPlayArea(s.enemyX[i]) && InPlayArea(s.enemyY[i])) << "turn " << turn << " enemy " << i;
+        ASSERT_TRUE(InPlayArea(s.enemyX[i]) && InPlayArea(s.enemyY[i]))
+            << "turn " << turn << " enemy " << i;
     for (int i = 1; i < kEnemySlots; ++i)
         ASSERT_TRUE(s.enemyUnder[i] == CellCode::Empty || s.enemyUnder[i] == CellCode::Dollar)
             << "turn " << turn << " slot " << i;
@@ -57,53 +58,48 @@ TEST(LongGame, RandomKeysKeepThePlayerAndEnemiesInsideAndTheTableSound) {
         rig.terminal.waits.clear();
         rig.tones.events.clear();
         switch (step) {
-            case Step::TitleScreen:
-                // A new game, as the title screen starts one, on either display. Without an enemy
-                // the random walk clears whole levels; in hidden mode only "q" ends the game.
-                s.lives = 3;
-                s.score = 0;
-                s.levelCount = s.startLevel - 1;
-                s.colourMonitor = std::uniform_int_distribution<int>(0, 3)(keys) == 0 ? 0 : 1;
-                s.enemiesPerLevel = std::uniform_int_distribution<int>(0, 1)(keys);
-                s.hiddenMode = std::uniform_int_distribution<int>(0, 15)(keys) == 0 ? 1 : 0;
-                if (s.hiddenMode == 1) s.enemiesPerLevel = 0;
-                rig.console.SetTextWidth(80);
-                step = Step::StartLevel;
-                break;
-            case Step::StartLevel:
-                step = StartLevel(game);
-                break;
-            case Step::StartLife:
-                step = StartLife(game);
-                break;
-            case Step::PlayTurn: {
-                // A key is typed only when the turn will read it, so none is left over: the catch
-                // check ends a turn before its key wait.
-                bool caught = false;
-                for (int i = 1; i <= s.activeEnemies; ++i)
-                    caught = caught || (s.enemyX[i] == s.playerX && s.enemyY[i] == s.playerY);
-                std::string key = caught ? "" : RandomKey(keys);
-                if (!key.empty()) rig.Type(key);
-                step = PlayTurn(game);
-                ++turns;
-                if (!caught) {
-                    ASSERT_EQ(s.lastKey, key) << "turn " << turns;
-                }
-                if (step == Step::TitleScreen) ++counts.quits;
-                if (step == Step::StartLevel) ++counts.levelEnds;
-                break;
+        case Step::TitleScreen:
+            // A new game, as the title screen starts one, on either display. Without an enemy
+            // the random walk clears whole levels; in hidden mode only "q" ends the game.
+            s.lives = 3;
+            s.score = 0;
+            s.levelCount = s.startLevel - 1;
+            s.colourMonitor = std::uniform_int_distribution<int>(0, 3)(keys) == 0 ? 0 : 1;
+            s.enemiesPerLevel = std::uniform_int_distribution<int>(0, 1)(keys);
+            s.hiddenMode = std::uniform_int_distribution<int>(0, 15)(keys) == 0 ? 1 : 0;
+            if (s.hiddenMode == 1) s.enemiesPerLevel = 0;
+            rig.console.SetTextWidth(80);
+            step = Step::StartLevel;
+            break;
+        case Step::StartLevel: step = StartLevel(game); break;
+        case Step::StartLife: step = StartLife(game); break;
+        case Step::PlayTurn: {
+            // A key is typed only when the turn will read it, so none is left over: the catch
+            // check ends a turn before its key wait.
+            bool caught = false;
+            for (int i = 1; i <= s.activeEnemies; ++i)
+                caught = caught || (s.enemyX[i] == s.playerX && s.enemyY[i] == s.playerY);
+            std::string key = caught ? "" : RandomKey(keys);
+            if (!key.empty()) rig.Type(key);
+            step = PlayTurn(game);
+            ++turns;
+            if (!caught) {
+                ASSERT_EQ(s.lastKey, key) << "turn " << turns;
             }
-            case Step::LoseLife:
-                ++counts.deaths;
-                if (s.lives == 1) {
-                    ++counts.gameOvers;
-                    // Now and then "c", so games also begin further on.
-                    rig.Type(std::uniform_int_distribution<int>(0, 9)(keys) == 0 ? "c" : " ");
-                }
-                step = LoseLife(game);
-                break;
-            default:
-                FAIL() << "unexpected step " << static_cast<int>(step);
+            if (step == Step::TitleScreen) ++counts.quits;
+            if (step == Step::StartLevel) ++counts.levelEnds;
+            break;
+        }
+        case Step::LoseLife:
+            ++counts.deaths;
+            if (s.lives == 1) {
+                ++counts.gameOvers;
+                // Now and then "c", so games also begin further on.
+                rig.Type(std::uniform_int_distribution<int>(0, 9)(keys) == 0 ? "c" : " ");
+            }
+            step = LoseLife(game);
+            break;
+        default: FAIL() << "unexpected step " << static_cast<int>(step);
         }
         // Between a level start and its life start the enemies are not placed yet.
         if (step != Step::StartLife) ExpectInvariants(s, step == Step::PlayTurn, turns);

@@ -35,16 +35,17 @@ TEST(BuiltInData, TilePicturesAreThreeRowsOfThreeCharacters) {
         std::string rows[3];
     };
     const Tile tiles[] = {
-        {CellCode::Empty, {"   ", "   ", "   "}},   {CellCode::Wall, {shade, shade, shade}},
-        {CellCode::Player, {"x x", "\\_/", "   "}}, {CellCode::Enemy, {"\\ /", "\\_/", "   "}},
-        {CellCode::Dollar, {"   ", " $ ", "   "}},  {CellCode::Tunnel, {"/ \\", "   ", "\\ /"}},
+        {CellCode::Empty, {"   ", "   ", "   "}},    {CellCode::Wall, {shade, shade, shade}},
+        {CellCode::Player, {"x x", "\\_/", "   "}},  {CellCode::Enemy, {"\\ /", "\\_/", "   "}},
+        {CellCode::Dollar, {"   ", " $ ", "   "}},   {CellCode::Tunnel, {"/ \\", "   ", "\\ /"}},
         {CellCode::FakeWall, {shade, shade, shade}},
     };
     GameState state = LoadedState();
     ASSERT_EQ(state.tilePictures.size(), 7u);
     for (const Tile& tile : tiles) {
         SCOPED_TRACE(static_cast<int>(tile.code));
-        for (int row = 0; row < 3; ++row) EXPECT_EQ(state.tilePictures[static_cast<int>(tile.code)][row], tile.rows[row]);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(state.tilePictures[static_cast<int>(tile.code)][row], tile.rows[row]);
     }
 }
 
@@ -75,13 +76,14 @@ TEST(BuiltInData, NamedCells) {
     };
     // (10, 6) and (6, 10) of level 8 differ, so a maze loaded with rows and columns swapped shows.
     const Named cells[] = {
-        {1, 2, 2, CellCode::Dollar},  {10, 2, 2, CellCode::Empty},   {8, 10, 6, CellCode::Empty},
-        {8, 6, 10, CellCode::Wall},   {2, 1, 6, CellCode::Tunnel},   {2, 10, 6, CellCode::Tunnel},
-        {6, 4, 3, CellCode::FakeWall}, {3, 4, 1, CellCode::Tunnel},  {10, 8, 2, CellCode::Dollar},
+        {1, 2, 2, CellCode::Dollar},   {10, 2, 2, CellCode::Empty}, {8, 10, 6, CellCode::Empty},
+        {8, 6, 10, CellCode::Wall},    {2, 1, 6, CellCode::Tunnel}, {2, 10, 6, CellCode::Tunnel},
+        {6, 4, 3, CellCode::FakeWall}, {3, 4, 1, CellCode::Tunnel}, {10, 8, 2, CellCode::Dollar},
     };
     GameState state = LoadedState();
     for (const Named& cell : cells) {
-        SCOPED_TRACE(::testing::Message() << "level " << cell.level << " (" << cell.x << ", " << cell.y << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << cell.level << " (" << cell.x << ", " << cell.y << ")");
         EXPECT_EQ(state.levelGrid[cell.level][cell.x][cell.y], cell.code);
     }
 }
@@ -112,13 +114,15 @@ TEST(BuiltInData, EveryBorderOpeningLeadsOntoADollarOrFakeWall) {
             for (int y = 1; y <= 10; ++y) {
                 bool border = x == 1 || x == 10 || y == 1 || y == 10;
                 if (!border || state.levelGrid[level][x][y] == CellCode::Wall) continue;
-                SCOPED_TRACE(::testing::Message() << "level " << level << " (" << x << ", " << y << ")");
+                SCOPED_TRACE(::testing::Message()
+                             << "level " << level << " (" << x << ", " << y << ")");
                 // The corners are walls, so an opening lies on exactly one border line.
                 EXPECT_FALSE((x == 1 || x == 10) && (y == 1 || y == 10));
                 int landX = x == 1 ? 9 : x == 10 ? 2 : x;
                 int landY = y == 1 ? 9 : y == 10 ? 2 : y;
                 CellCode landing = state.levelGrid[level][landX][landY];
-                EXPECT_TRUE(landing == CellCode::Dollar || landing == CellCode::FakeWall) << static_cast<int>(landing);
+                EXPECT_TRUE(landing == CellCode::Dollar || landing == CellCode::FakeWall)
+                    << static_cast<int>(landing);
             }
     }
 }
@@ -151,9 +155,9 @@ TEST(BuiltInData, ReloadWritesOnlyLevelsOneToTenInsideTheMaze) {
 TEST(BuiltInData, ReloadUndoesWhatPlayChanged) {
     const GameState fresh = LoadedState();
     GameState state = LoadedState();
-    state.levelGrid[3][2][2] = CellCode::Empty;    // a collected dollar
-    state.levelGrid[6][4][3] = CellCode::Empty;    // an opened fake wall
-    state.levelGrid[1][5][5] = CellCode::Enemy;    // a leftover mark
+    state.levelGrid[3][2][2] = CellCode::Empty;  // a collected dollar
+    state.levelGrid[6][4][3] = CellCode::Empty;  // an opened fake wall
+    state.levelGrid[1][5][5] = CellCode::Enemy;  // a leftover mark
     state.levelGrid[10][2][2] = CellCode::Player;
     state.tilePictures[4][1] = "???";
     ReloadLevelData(state);

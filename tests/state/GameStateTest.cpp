@@ -14,13 +14,20 @@ TEST(GameState, FreshRecordHoldsTheStartUpValues) {
         int value, expected;
     };
     const Field fields[] = {
-        {"mapWidth", state.mapWidth, 10},     {"mapHeight", state.mapHeight, 10},
-        {"lastTile", state.lastTile, 6},      {"viewRadiusX", state.viewRadiusX, 2},
-        {"viewRadiusY", state.viewRadiusY, 2}, {"enemiesPerLevel", state.enemiesPerLevel, 1},
-        {"turnPolls", state.turnPolls, 10000}, {"enemyPace", state.enemyPace, 2},
-        {"levelTotal", state.levelTotal, 10}, {"colourMonitor", state.colourMonitor, 1},
-        {"startLevel", state.startLevel, 1},  {"hiddenMode", state.hiddenMode, 0},
-        {"score", state.score, 0},            {"level", state.level, 0},
+        {"mapWidth", state.mapWidth, 10},
+        {"mapHeight", state.mapHeight, 10},
+        {"lastTile", state.lastTile, 6},
+        {"viewRadiusX", state.viewRadiusX, 2},
+        {"viewRadiusY", state.viewRadiusY, 2},
+        {"enemiesPerLevel", state.enemiesPerLevel, 1},
+        {"turnPolls", state.turnPolls, 10000},
+        {"enemyPace", state.enemyPace, 2},
+        {"levelTotal", state.levelTotal, 10},
+        {"colourMonitor", state.colourMonitor, 1},
+        {"startLevel", state.startLevel, 1},
+        {"hiddenMode", state.hiddenMode, 0},
+        {"score", state.score, 0},
+        {"level", state.level, 0},
         {"moveCount", state.moveCount, 0},
     };
     for (const Field& field : fields) EXPECT_EQ(field.value, field.expected) << field.name;

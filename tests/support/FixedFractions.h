@@ -18,7 +18,8 @@ constexpr double FractionFor(int value, int n, int k) { return (value - k + 0.5)
 class FixedFractions final : public Random {
 public:
     explicit FixedFractions(std::vector<double> fractions) : fractions_(std::move(fractions)) {
-        if (fractions_.empty()) throw std::invalid_argument("FixedFractions needs at least one fraction");
+        if (fractions_.empty())
+            throw std::invalid_argument("FixedFractions needs at least one fraction");
     }
 
     double RandomFraction() override {
@@ -30,7 +31,8 @@ public:
 
     // Replaces the list and starts from its beginning.
     void set(std::vector<double> fractions) {
-        if (fractions.empty()) throw std::invalid_argument("FixedFractions needs at least one fraction");
+        if (fractions.empty())
+            throw std::invalid_argument("FixedFractions needs at least one fraction");
         fractions_ = std::move(fractions);
         draws_ = 0;
     }

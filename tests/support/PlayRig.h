@@ -83,7 +83,8 @@ struct PlayRig {
             for (int y = 1; y <= 10; ++y) {
                 bool keep = false;
                 for (XY cell : kept) keep = keep || (cell.x == x && cell.y == y);
-                if (!keep && state.cell(x, y) == CellCode::Dollar) state.cell(x, y) = CellCode::Empty;
+                if (!keep && state.cell(x, y) == CellCode::Dollar)
+                    state.cell(x, y) = CellCode::Empty;
             }
     }
 

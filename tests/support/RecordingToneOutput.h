@@ -20,7 +20,9 @@ public:
 
     explicit RecordingToneOutput(FakeClock& clock) : clock_(clock) {}
 
-    void queueTone(int toneHz, int steps) override { events.push_back({Kind::Queue, clock_.now(), toneHz, steps}); }
+    void queueTone(int toneHz, int steps) override {
+        events.push_back({Kind::Queue, clock_.now(), toneHz, steps});
+    }
     void idle() override { events.push_back({Kind::Idle, clock_.now()}); }
     void stop() override { events.push_back({Kind::Stop, clock_.now()}); }
 

@@ -4,7 +4,8 @@ namespace sneer::testing {
 
 std::string Row(const Screen& screen, int row) {
     std::string text;
-    for (int column = 1; column <= screen.columns; ++column) text += static_cast<char>(screen.at(row, column).ch);
+    for (int column = 1; column <= screen.columns; ++column)
+        text += static_cast<char>(screen.at(row, column).ch);
     return text;
 }
 

@@ -103,8 +103,7 @@ RunResult Run(const std::vector<std::string>& argv) {
         }
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
@@ -138,7 +137,8 @@ void ApplySgr(std::string_view params, TermCell& attr) {
     std::size_t start = 0;
     while (true) {
         std::size_t end = params.find_first_of(";:", start);
-        std::string_view item = params.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string_view item =
+            params.substr(start, end == std::string_view::npos ? end : end - start);
         p.push_back(item.empty() ? 0 : std::atoi(std::string(item).c_str()));
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -211,15 +211,13 @@ std::string UniqueSocketName() {
 
 std::string Describe(const TermColour& colour) {
     switch (colour.kind) {
-        case TermColour::Kind::Default:
-            return "default";
-        case TermColour::Kind::Palette:
-            return "palette " + std::to_string(colour.value);
-        case TermColour::Kind::Rgb: {
-            char text[16];
-            std::snprintf(text, sizeof text, "#%06x", colour.value);
-            return text;
-        }
+    case TermColour::Kind::Default: return "default";
+    case TermColour::Kind::Palette: return "palette " + std::to_string(colour.value);
+    case TermColour::Kind::Rgb: {
+        char text[16];
+        std::snprintf(text, sizeof text, "#%06x", colour.value);
+        return text;
+    }
     }
     return "?";
 }
@@ -228,7 +226,8 @@ StyledScreen ParseStyledCapture(std::string_view capture, int rows, int columns)
     StyledScreen screen;
     screen.rows = rows;
     screen.columns = columns;
-    screen.cells.assign(static_cast<std::size_t>(rows), std::vector<TermCell>(static_cast<std::size_t>(columns)));
+    screen.cells.assign(static_cast<std::size_t>(rows),
+                        std::vector<TermCell>(static_cast<std::size_t>(columns)));
     TermCell attr;  // the attributes in force; its text is unused
     int row = 0;
     int column = 0;
@@ -261,7 +260,8 @@ StyledScreen ParseStyledCapture(std::string_view capture, int rows, int columns)
         } else if (byte == 0x1b) {
             if (i + 1 < capture.size() && capture[i + 1] == '[') {
                 std::size_t end = i + 2;
-                while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7e)) ++end;
+                while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7e))
+                    ++end;
                 if (end < capture.size() && capture[end] == 'm')
                     ApplySgr(capture.substr(i + 2, end - i - 2), attr);
                 i = end + 1;
@@ -273,7 +273,10 @@ StyledScreen ParseStyledCapture(std::string_view capture, int rows, int columns)
             ++i;
         } else {
             int length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
-            char32_t cp = length == 4 ? byte & 0x07 : length == 3 ? byte & 0x0f : length == 2 ? byte & 0x1f : 0xfffd;
+            char32_t cp = length == 4   ? byte & 0x07
+                          : length == 3 ? byte & 0x0f
+                          : length == 2 ? byte & 0x1f
+                                        : 0xfffd;
             for (int k = 1; k < length && i + k < capture.size(); ++k)
                 cp = (cp << 6) | (static_cast<unsigned char>(capture[i + k]) & 0x3f);
             std::string text(capture.substr(i, static_cast<std::size_t>(length)));
@@ -289,16 +292,46 @@ TmuxSession::TmuxSession(const std::string& command, TmuxOptions options)
     // One invocation sets the options before the pane exists, so even a command that ends at
     // once leaves a dead pane behind to ask for its status. The status line is off so the pane
     // has every row, and the dead-pane notice is empty so the last screen stays as it was.
-    std::vector<std::string> args = {"start-server", ";",
-                                     "set-option", "-g", "exit-empty", "on", ";",
-                                     "set-option", "-g", "remain-on-exit", "on", ";",
-                                     "set-option", "-g", "remain-on-exit-format", "", ";",
-                                     "set-option", "-g", "status", "off", ";",
-                                     "set-option", "-g", "default-terminal", options_.terminal, ";",
-                                     "set-option", "-g", "default-shell", "/bin/sh", ";",
-                                     "new-session", "-d", "-s", kSessionName,
-                                     "-x", std::to_string(options_.columns),
-                                     "-y", std::to_string(options_.rows)};
+    std::vector<std::string> args = {"start-server",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "exit-empty",
+                                     "on",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "remain-on-exit",
+                                     "on",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "remain-on-exit-format",
+                                     "",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "status",
+                                     "off",
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "default-terminal",
+                                     options_.terminal,
+                                     ";",
+                                     "set-option",
+                                     "-g",
+                                     "default-shell",
+                                     "/bin/sh",
+                                     ";",
+                                     "new-session",
+                                     "-d",
+                                     "-s",
+                                     kSessionName,
+                                     "-x",
+                                     std::to_string(options_.columns),
+                                     "-y",
+                                     std::to_string(options_.rows)};
     if (!options_.workingDirectory.empty()) {
         args.push_back("-c");
         args.push_back(options_.workingDirectory);
@@ -319,8 +352,7 @@ TmuxSession::~TmuxSession() {
     if (!alive_) return;
     try {
         Run({"tmux", "-L", socket_, "kill-server"});
-    } catch (...) {
-    }
+    } catch (...) {}
     // The server leaves its socket file behind; one per test would pile up.
     if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
@@ -332,7 +364,8 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments) {
     if (result.status != 0) {
         std::string joined;
         for (const std::string& a : arguments) joined += " " + a;
-        throw std::runtime_error("tmux" + joined + " failed (" + std::to_string(result.status) + "): " + result.err);
+        throw std::runtime_error("tmux" + joined + " failed (" + std::to_string(result.status) +
+                                 "): " + result.err);
     }
     return result.out;
 }
@@ -342,7 +375,9 @@ void TmuxSession::sendKeys(std::string_view literal) {
     tmux({"send-keys", "-t", kSessionName, "-l", "--", std::string(literal)});
 }
 
-void TmuxSession::sendKey(const std::string& keyName) { tmux({"send-keys", "-t", kSessionName, keyName}); }
+void TmuxSession::sendKey(const std::string& keyName) {
+    tmux({"send-keys", "-t", kSessionName, keyName});
+}
 
 void TmuxSession::sendBytes(std::string_view bytes) {
     if (bytes.empty()) return;
@@ -356,7 +391,8 @@ void TmuxSession::sendBytes(std::string_view bytes) {
 }
 
 void TmuxSession::resize(int columns, int rows) {
-    tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+    tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(columns), "-y",
+          std::to_string(rows)});
 }
 
 std::vector<std::string> TmuxSession::rows() {
@@ -374,7 +410,8 @@ std::string TmuxSession::text() {
 StyledScreen TmuxSession::styledScreen() {
     PaneStatus pane = status();
     // -N keeps trailing blanks, which matter here: a blank cell may still carry a background.
-    return ParseStyledCapture(tmux({"capture-pane", "-p", "-e", "-N", "-t", kSessionName}), pane.rows, pane.columns);
+    return ParseStyledCapture(tmux({"capture-pane", "-p", "-e", "-N", "-t", kSessionName}),
+                              pane.rows, pane.columns);
 }
 
 PaneStatus TmuxSession::status() {
@@ -386,8 +423,8 @@ PaneStatus TmuxSession::status() {
     PaneStatus pane;
     int cursorX = 0, cursorY = 0, cursorFlag = 1, alternate = 0, dead = 0;
     std::string exitText, signalText;
-    in >> cursorX >> cursorY >> cursorFlag >> alternate >> dead >> pane.pid >> pane.columns >> pane.rows >>
-        exitText >> signalText >> pane.tty;
+    in >> cursorX >> cursorY >> cursorFlag >> alternate >> dead >> pane.pid >> pane.columns >>
+        pane.rows >> exitText >> signalText >> pane.tty;
     pane.cursorColumn = cursorX + 1;
     pane.cursorRow = cursorY + 1;
     pane.cursorVisible = cursorFlag != 0;
@@ -406,14 +443,14 @@ bool TmuxSession::waitFor(const std::function<bool()>& predicate, std::chrono::m
         if (std::chrono::steady_clock::now() >= deadline) break;
         SleepFor(kPollInterval);
     }
-    std::cerr << "Timed out after " << timeout.count() << " ms waiting for: " << what << "\n" << describe();
+    std::cerr << "Timed out after " << timeout.count() << " ms waiting for: " << what << "\n"
+              << describe();
     return false;
 }
 
 bool TmuxSession::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
-    return waitFor(
-        [&] { return this->text().find(text) != std::string::npos; }, timeout,
-        "the text \"" + std::string(text) + "\" on the screen");
+    return waitFor([&] { return this->text().find(text) != std::string::npos; }, timeout,
+                   "the text \"" + std::string(text) + "\" on the screen");
 }
 
 bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
@@ -424,8 +461,8 @@ std::string TmuxSession::describe() {
     std::ostringstream out;
     try {
         PaneStatus pane = status();
-        out << "pane " << pane.columns << "x" << pane.rows << ", cursor at row " << pane.cursorRow << " column "
-            << pane.cursorColumn << (pane.cursorVisible ? " (shown)" : " (hidden)")
+        out << "pane " << pane.columns << "x" << pane.rows << ", cursor at row " << pane.cursorRow
+            << " column " << pane.cursorColumn << (pane.cursorVisible ? " (shown)" : " (hidden)")
             << (pane.alternateScreen ? ", alternate screen" : "");
         if (pane.dead) {
             out << ", process ended";
@@ -436,12 +473,14 @@ std::string TmuxSession::describe() {
         std::vector<std::string> lines = rows();
         out << "+" << std::string(static_cast<std::size_t>(pane.columns), '-') << "+\n";
         for (int r = 0; r < pane.rows; ++r) {
-            std::string line = r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : "";
+            std::string line =
+                r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : "";
             // Pads by characters (UTF-8 continuation bytes take no column), so the frame lines up.
             int width = 0;
             for (char c : line)
                 if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++width;
-            if (width < pane.columns) line.append(static_cast<std::size_t>(pane.columns - width), ' ');
+            if (width < pane.columns)
+                line.append(static_cast<std::size_t>(pane.columns - width), ' ');
             out << "|" << line << "|" << (r + 1) << "\n";
         }
         out << "+" << std::string(static_cast<std::size_t>(pane.columns), '-') << "+\n";
@@ -453,7 +492,8 @@ std::string TmuxSession::describe() {
 
 TempDirectory::TempDirectory() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sneer-test-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sneer-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -463,7 +503,9 @@ TempDirectory::~TempDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDirectory::file(std::string_view name) const { return path_ + "/" + std::string(name); }
+std::string TempDirectory::file(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
 
 std::optional<std::string> TempDirectory::read(std::string_view name) const {
     std::ifstream in(file(name), std::ios::binary);

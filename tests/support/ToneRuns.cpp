@@ -130,11 +130,13 @@ ToneRuns AnalyseToneRuns(const std::vector<std::int16_t>& samples, int sampleRat
 
 std::vector<std::int16_t> ReadRawSamples(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         std::int16_t sample;
-        std::copy_n(bytes.data() + i * sizeof(sample), sizeof(sample), reinterpret_cast<char*>(&sample));
+        std::copy_n(bytes.data() + i * sizeof(sample), sizeof(sample),
+                    reinterpret_cast<char*>(&sample));
         samples[i] = sample;
     }
     return samples;
@@ -148,13 +150,14 @@ std::string Describe(const ToneRuns& runs) {
     std::string text;
     char line[160];
     for (const ToneRun& run : runs.runs) {
-        std::snprintf(line, sizeof line, "after %ld silent: %.2f Hz, %ld samples (half-periods %ld..%ld)\n",
+        std::snprintf(line, sizeof line,
+                      "after %ld silent: %.2f Hz, %ld samples (half-periods %ld..%ld)\n",
                       run.gapBeforeSamples, run.toneHz, run.lengthSamples, run.halfPeriodMinSamples,
                       run.halfPeriodMaxSamples);
         text += line;
     }
-    std::snprintf(line, sizeof line, "then %ld silent; %ld samples in all\n", runs.trailingSilenceSamples,
-                  runs.totalSamples);
+    std::snprintf(line, sizeof line, "then %ld silent; %ld samples in all\n",
+                  runs.trailingSilenceSamples, runs.totalSamples);
     return text + line;
 }
 

@@ -10,11 +10,11 @@
 namespace sneer::testing {
 
 struct ToneRun {
-    double toneHz = 0;                // from the mean of its whole half-periods
-    long halfPeriodMinSamples = 0;    // the shortest and longest whole half-period; a tone's
-    long halfPeriodMaxSamples = 0;    // last one, cut short where the next begins, is not counted
+    double toneHz = 0;              // from the mean of its whole half-periods
+    long halfPeriodMinSamples = 0;  // the shortest and longest whole half-period; a tone's
+    long halfPeriodMaxSamples = 0;  // last one, cut short where the next begins, is not counted
     long lengthSamples = 0;
-    long gapBeforeSamples = 0;        // silent samples since the previous run (or the file's start)
+    long gapBeforeSamples = 0;  // silent samples since the previous run (or the file's start)
 };
 
 struct ToneRuns {

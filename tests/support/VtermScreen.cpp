@@ -29,7 +29,8 @@ void AppendUtf8(std::string& out, std::uint32_t ch) {
 }
 
 int IndexOf(const VTermColor& colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+        return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) throw std::logic_error("the program sent an RGB colour");
     return colour.indexed.idx;
 }
@@ -52,14 +53,12 @@ VtermScreen::VtermScreen(int rows, int columns)
         .damage = nullptr,
         .moverect = nullptr,
         .movecursor = nullptr,
-        .settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-            return onTermProp(prop, value, user);
-        },
+        .settermprop = [](VTermProp prop, VTermValue* value,
+                          void* user) { return onTermProp(prop, value, user); },
         .bell = nullptr,
         .resize = nullptr,
-        .sb_pushline = [](int cols, const VTermScreenCell* cells, void* user) {
-            return onPushLine(cols, cells, user);
-        },
+        .sb_pushline = [](int cols, const VTermScreenCell* cells,
+                          void* user) { return onPushLine(cols, cells, user); },
         .sb_popline = nullptr,
     };
     vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -72,10 +71,10 @@ int VtermScreen::onTermProp(int prop, const void* value, void* user) {
     auto* self = static_cast<VtermScreen*>(user);
     const auto* v = static_cast<const VTermValue*>(value);
     switch (prop) {
-        case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = v->boolean != 0; break;
-        case VTERM_PROP_CURSORSHAPE: self->cursorShape_ = v->number; break;
-        case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = v->boolean != 0; break;
-        default: break;
+    case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = v->boolean != 0; break;
+    case VTERM_PROP_CURSORSHAPE: self->cursorShape_ = v->number; break;
+    case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = v->boolean != 0; break;
+    default: break;
     }
     return 1;
 }
@@ -91,11 +90,13 @@ void VtermScreen::feed(std::string_view bytes) {
 }
 
 VtermCell VtermScreen::cell(int row, int column) const {
-    if (row < 1 || row > rows_ || column < 1 || column > columns_) throw std::out_of_range("no such terminal cell");
+    if (row < 1 || row > rows_ || column < 1 || column > columns_)
+        throw std::out_of_range("no such terminal cell");
     VTermScreenCell raw{};
     vterm_screen_get_cell(screen_, Position(row, column), &raw);
     VtermCell cell;
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) AppendUtf8(cell.text, raw.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i)
+        AppendUtf8(cell.text, raw.chars[i]);
     if (cell.text.empty()) cell.text = " ";
     cell.fg = IndexOf(raw.fg, true);
     cell.bg = IndexOf(raw.bg, false);
@@ -110,7 +111,9 @@ int VtermScreen::pcForeground(int row, int column) const {
     return PcColourOfAnsi(c.fg, c.bold);
 }
 
-int VtermScreen::pcBackground(int row, int column) const { return PcColourOfAnsi(cell(row, column).bg); }
+int VtermScreen::pcBackground(int row, int column) const {
+    return PcColourOfAnsi(cell(row, column).bg);
+}
 
 std::string VtermScreen::row(int row) const {
     std::string text;

@@ -37,7 +37,8 @@ int RunProbe() {
     sneer::PosixTerminal terminal(clock);
     sneer::SilentToneOutput tones;
     sneer::TextConsole console(terminal, clock, tones);
-    for (const auto& [bytes, keyText] : terminal.terminfoKeys()) console.AddKeySequence(bytes, keyText);
+    for (const auto& [bytes, keyText] : terminal.terminfoKeys())
+        console.AddKeySequence(bytes, keyText);
     DrawIntro(console);
     for (;;) {
         const std::string key = console.WaitAnyKey();
