@@ -10,8 +10,12 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+# WERROR=1 (as CI sets it) makes every compiler warning an error, in every build.
+WERROR ?=
 CMAKE_FLAGS ?=
+ALL_CMAKE_FLAGS = $(if $(WERROR),-DMEAN_SNEER_WERROR=ON) $(CMAKE_FLAGS)
 FUZZ_SECONDS ?= 60
 
 # No sanitizer report may pass: the first one aborts the process that made it, and every report
@@ -31,7 +35,7 @@ deps:
 	@tools/deps.sh build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(ALL_CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -51,7 +55,7 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMEAN_SNEER_SANITIZE=address,undefined
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMEAN_SNEER_SANITIZE=address,undefined $(ALL_CMAKE_FLAGS)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -63,7 +67,7 @@ test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	[ $$status -eq 0 ] && echo "No sanitizer report."; exit $$status
 
 $(FUZZ_BUILD)/CMakeCache.txt:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEAN_SNEER_FUZZ=ON -DMEAN_SNEER_TESTS=OFF
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEAN_SNEER_FUZZ=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
 
 fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -71,11 +75,12 @@ fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
 fuzz: fuzz-build
 	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The benchmarks build in a folder of their own, so that the game's build keeps its settings.
 bench:
 	@tools/deps.sh bench
-	cmake -S . -B $(BUILD) -DMEAN_SNEER_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	$(BUILD)/bench/mean-sneer-bench $(BUILD)/mean-sneer
+	cmake -S . -B $(BENCH_BUILD) -DMEAN_SNEER_BENCH=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/mean-sneer-bench $(BENCH_BUILD)/mean-sneer
 
 package:
 	@tools/deps.sh package
@@ -89,4 +94,4 @@ screenshots:
 	tools/screenshots.sh $(BUILD)/mean-sneer docs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

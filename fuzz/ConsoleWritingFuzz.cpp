@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/NumberText.h"
 #include "console/Screen.h"
 #include "console/TextConsole.h"
 #include "console/ToneOutput.h"

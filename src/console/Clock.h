@@ -1,5 +1,5 @@
 // The console's view of time: a monotonic clock for waits and tones, and the time of day for the
-// random seed. SteadyClock is the real one; tests use FakeClock (tests/support).
+// random seed. The real one is SteadyClock; tests use FakeClock.
 #pragma once
 
 #include "console/Time.h"
@@ -13,12 +13,6 @@ public:
     virtual Nanos now() = 0;
     // Local time of day in hundredths of a second since midnight, 0..8639999.
     virtual long timeOfDayCentiseconds() = 0;
-};
-
-class SteadyClock final : public Clock {
-public:
-    Nanos now() override;
-    long timeOfDayCentiseconds() override;
 };
 
 }  // namespace sneer

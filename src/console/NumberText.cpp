@@ -2,7 +2,7 @@
 // in exponent form with 7 significant digits from 8 digits on. No coordinates: text only.
 #include <string>
 
-#include "console/TextConsole.h"
+#include "console/NumberText.h"
 
 namespace sneer {
 

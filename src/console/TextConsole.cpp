@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "console/NumberText.h"
+
 namespace sneer {
 
 namespace {

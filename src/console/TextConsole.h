@@ -22,9 +22,6 @@ namespace sneer {
 // begun is read into a full queue, so that the sequence is not cut in two.
 inline constexpr std::size_t kKeyQueueSize = 256;
 
-// The number text: a sign position, the digits (exponent form from 8 digits on), no trailing space.
-std::string NumberText(long long value);
-
 class TextConsole {
 public:
     TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutput);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "console/NumberText.h"
 #include "tests/support/ConsoleRig.h"
 #include "tests/support/ScreenDump.h"
 

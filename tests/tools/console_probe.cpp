@@ -2,13 +2,10 @@
 // draws a few coloured lines, then shows the codes of every key typed on row 25 until "q" ends
 // it through EndProgram. It ends on a signal or on end of input as the game does.
 // Coordinates: screen rows and columns of the console.
-#include <cstdio>
 #include <string>
 
-#include "console/Clock.h"
-#include "console/PosixTerminal.h"
+#include "app/RunOnTerminal.h"
 #include "console/TextConsole.h"
-#include "console/ToneOutput.h"
 
 namespace {
 
@@ -32,19 +29,13 @@ void DrawIntro(sneer::TextConsole& console) {
     console.PrintLine("Type keys; q ends.");
 }
 
-int RunProbe() {
-    sneer::SteadyClock clock;
-    sneer::PosixTerminal terminal(clock);
-    sneer::SilentToneOutput tones;
-    sneer::TextConsole console(terminal, clock, tones);
-    for (const auto& [bytes, keyText] : terminal.terminfoKeys())
-        console.AddKeySequence(bytes, keyText);
+void RunProbe(sneer::TextConsole& console, sneer::Clock&) {
     DrawIntro(console);
     for (;;) {
         const std::string key = console.WaitAnyKey();
         if (key == "q") {
             console.EndProgram();
-            return 0;
+            return;
         }
         // Bright white on red, so that colours left behind at the end would show.
         console.SetColour(15, 4);
@@ -57,16 +48,4 @@ int RunProbe() {
 
 }  // namespace
 
-int main() {
-    if (!sneer::StandardStreamsAreTerminals()) {
-        std::fputs("console-probe: needs a terminal on standard input and output\n", stderr);
-        return 1;
-    }
-    try {
-        return RunProbe();
-    } catch (const sneer::ConsoleClosed& closed) {
-        // The terminal was given back while the exception left RunProbe.
-        if (closed.signal != 0) sneer::EndBySignal(closed.signal);
-        return 0;
-    }
-}
+int main() { return sneer::RunOnTerminal("console-probe", sneer::Sound::Silent, RunProbe); }

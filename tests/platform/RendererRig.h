@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Renderer.h"
+#include "platform/Renderer.h"
 #include "tests/support/VtermScreen.h"
 
 namespace sneer::testing {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/console/RendererRig.h"
+#include "tests/platform/RendererRig.h"
 
 namespace sneer::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Writing a whole byte string to a terminal. No coordinates.
-#include "console/WriteAll.h"
+#include "platform/WriteAll.h"
 
 #include <poll.h>
 #include <unistd.h>

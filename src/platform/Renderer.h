@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/GlyphTable.h"
+#include "platform/GlyphTable.h"
 #include "console/Screen.h"
-#include "console/TerminalCaps.h"
+#include "platform/TerminalCaps.h"
 
 namespace sneer {
 

@@ -36,4 +36,7 @@ void RemoveSignalHandlers(SignalSetup& setup);
 // SIGCONT noted meanwhile is taken, so the caller repaints once, not twice.
 void StopAsByDefault();
 
+// Ends the process as the signal would have, after the terminal has been given back.
+[[noreturn]] void EndBySignal(int signalNumber);
+
 }  // namespace sneer

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/console/RendererRig.h"
+#include "tests/platform/RendererRig.h"
 
 namespace sneer::testing {
 namespace {

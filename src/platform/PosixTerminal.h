@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "console/Clock.h"
-#include "console/PosixSignals.h"
-#include "console/Renderer.h"
+#include "platform/PosixSignals.h"
+#include "platform/Renderer.h"
 #include "console/Terminal.h"
-#include "console/TerminalGuardian.h"
-#include "console/TerminfoStrings.h"
+#include "platform/TerminalGuardian.h"
+#include "platform/TerminfoStrings.h"
 
 namespace sneer {
 
@@ -85,8 +85,5 @@ private:
     bool lastBlinkOn_ = true;
     bool presented_ = false;
 };
-
-// Ends the process as the signal would have, after the terminal has been given back.
-[[noreturn]] void EndBySignal(int signalNumber);
 
 }  // namespace sneer

@@ -1,7 +1,7 @@
 // The real terminal on standard input and output: raw mode on termios, every wait one ppoll with
 // a deadline, frames from Renderer written in one piece, and the terminal given back exactly as
 // found. Coordinates: none of its own; the terminal's rows and columns go to Renderer.
-#include "console/PosixTerminal.h"
+#include "platform/PosixTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,8 +14,8 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "console/TerminalCaps.h"
-#include "console/WriteAll.h"
+#include "platform/TerminalCaps.h"
+#include "platform/WriteAll.h"
 
 namespace sneer {
 

@@ -1,5 +1,5 @@
 // Reads the terminal's capabilities from terminfo and the locale. No coordinates.
-#include "console/TerminalCaps.h"
+#include "platform/TerminalCaps.h"
 
 #include <langinfo.h>
 

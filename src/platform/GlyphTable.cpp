@@ -1,5 +1,5 @@
 // Builds the per-byte glyph tables for one and two terminal columns per cell. No coordinates.
-#include "console/GlyphTable.h"
+#include "platform/GlyphTable.h"
 
 #include "console/Cp437.h"
 

@@ -4,7 +4,7 @@
 // cursor's shape, shows the cursor and leaves it on a fresh line at the bottom. Between fork and
 // _exit the child calls only async-signal-safe functions, since another library may have threads
 // by then. No coordinates: the cursor goes to the terminal's last row only.
-#include "console/TerminalGuardian.h"
+#include "platform/TerminalGuardian.h"
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "console/WriteAll.h"
+#include "platform/WriteAll.h"
 
 namespace sneer {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/console/RendererRig.h"
+#include "tests/platform/RendererRig.h"
 
 namespace sneer::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Reads terminfo string capabilities. No coordinates.
-#include "console/TerminfoStrings.h"
+#include "platform/TerminfoStrings.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "console/TerminalCaps.h"
+#include "platform/TerminalCaps.h"
 
 namespace sneer::testing {
 namespace {

@@ -20,8 +20,9 @@
 #include <string>
 
 #include "console/Clock.h"
-#include "console/PosixTerminal.h"
-#include "console/Renderer.h"
+#include "platform/SteadyClock.h"
+#include "platform/PosixTerminal.h"
+#include "platform/Renderer.h"
 
 namespace sneer::testing {
 namespace {

@@ -7,7 +7,7 @@
 // once the console says the run is over and the last sample has drained, both are shut again;
 // between runs nothing wakes.
 // Units: tone lengths in timer steps and in samples at 48 kHz.
-#include "console/SdlToneOutput.h"
+#include "platform/SdlToneOutput.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>

@@ -1,8 +1,7 @@
-// The real clock: CLOCK_MONOTONIC for waits and tones, the local time of day for the seed.
-// Instants are nanoseconds on CLOCK_MONOTONIC.
+// The real clock. Instants are nanoseconds on CLOCK_MONOTONIC.
 #include <ctime>
 
-#include "console/Clock.h"
+#include "platform/SteadyClock.h"
 
 namespace sneer {
 

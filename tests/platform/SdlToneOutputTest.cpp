@@ -1,6 +1,6 @@
 // The real tone output, heard through SDL's disk audio driver: the samples it writes are read
 // back as square-wave runs. Units: samples at 48 kHz.
-#include "console/SdlToneOutput.h"
+#include "platform/SdlToneOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The signal handler, its one flag word, and the ends of the program by signal. No coordinates.
-#include "console/PosixSignals.h"
+#include "platform/PosixSignals.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "console/PosixTerminal.h"
+#include "platform/PosixTerminal.h"
 
 namespace sneer {
 
