@@ -42,7 +42,8 @@ TEST(StartProgram, SetsTheStartUpValuesSeedsAndBuildsTheCodeWord) {
     EXPECT_EQ(s.score, 0);
     EXPECT_EQ(s.codeWord, "goldbug");
     EXPECT_EQ(s.tilePictures.size(), 7u);
-    EXPECT_EQ(rig.random.seed, 8639999u);
+    ASSERT_FALSE(rig.random.seeds.empty());
+    EXPECT_EQ(rig.random.seeds.back(), 8639999u);
 }
 
 TEST(StartProgram, CodeWordIsTheStoredFormOneCodeLower) {

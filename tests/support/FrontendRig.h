@@ -4,7 +4,6 @@
 // Coordinates: screen rows and columns.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,28 +11,11 @@
 #include "console/ToneOutput.h"
 #include "frontend/StartProgram.h"
 #include "play/Game.h"
-#include "play/Random.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FixedFractions.h"
 #include "tests/support/ScriptedTerminal.h"
 
 namespace sneer::testing {
-
-// Returns a fixed cycle of fractions and records the seed it was given. The cycle varies both
-// coordinates of an enemy start, so the placement always finds a cell that is not a wall.
-class FixedRandom final : public Random {
-public:
-    double RandomFraction() override {
-        const double fraction = fractions[next_ % fractions.size()];
-        ++next_;
-        return fraction;
-    }
-    void Seed(std::uint64_t value) override { seed = value; }
-    std::vector<double> fractions = {0.0, 0.2, 0.4, 0.6, 0.8};
-    std::uint64_t seed = 0;
-
-private:
-    std::size_t next_ = 0;
-};
 
 // Forwards to a ScriptedTerminal and keeps, for every chunk of input it hands over, the frame
 // that was on the screen when that input came: what the player saw while typing it.
@@ -66,7 +48,9 @@ struct FrontendRig {
     SilentToneOutput tones;
     TextConsole console{watcher, clock, tones};
     GameState state;
-    FixedRandom random;
+    // The cycle varies both coordinates of an enemy start, so the placement always finds a cell
+    // that is not a wall.
+    FixedFractions random{{0.0, 0.2, 0.4, 0.6, 0.8}};
     Game game{state, console, random};
 
     FrontendRig() { StartProgram(game, clock); }
