@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into PC key texts: one character for a key that produces one,
-// code 0 and the PC scan code for a key that does not. Pure: fed bytes and the time they arrived,
-// it does no I/O, so a table of byte strings covers it. No coordinates: bytes and instants only.
+// code 0 and the PC scan code for a key that does not. It keeps what the grammar cannot yet
+// decide: the bytes of an incomplete sequence, the timeout that settles it, and the skipping of
+// one too long to keep. Pure: fed bytes and the time they arrived, it does no I/O.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/KeyGrammar.h"
 #include "console/Time.h"
 
 namespace sneer {
@@ -42,9 +44,6 @@ public:
     std::size_t pendingSize() const { return pending_.size(); }
 
 private:
-    // How the rest of an overlong sequence is skipped.
-    enum class Skip { None, ControlSequence, String };
-
     void takeByte(unsigned char byte, Nanos now, std::vector<std::string>& keys);
     // Skips one byte of an overlong sequence; false when the byte ends the skip without being
     // part of it, so it must be decoded afresh.
@@ -59,9 +58,11 @@ private:
 
     std::string pending_;          // the bytes of a sequence not yet complete
     std::vector<Nanos> arrivals_;  // when each byte of pending_ arrived
-    Skip skip_ = Skip::None;       // set while the rest of an overlong sequence is skipped
-    Skip pendingKind_ = Skip::ControlSequence;  // how pending_ is skipped should it grow too long
-    Nanos pendingSince_{};                      // when the sequence being skipped began
+    // Set while the rest of an overlong sequence is skipped.
+    grammar::Skip skip_ = grammar::Skip::None;
+    // How pending_ is skipped should it grow too long.
+    grammar::Skip pendingKind_ = grammar::Skip::ControlSequence;
+    Nanos pendingSince_{};     // when the sequence being skipped began
     bool skipSawEsc_ = false;  // the last skipped byte of a string was Esc (maybe its end)
     Nanos skipEscAt_{};        // when that Esc arrived
     std::vector<std::pair<std::string, std::string>> taught_;  // AddSequence's (bytes, key text)
