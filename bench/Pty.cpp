@@ -1,19 +1,16 @@
-// Programs on a pseudo-terminal for the benchmarks: forkpty, reads with poll deadlines, the
-// child's CPU-time clock, and wait4 for its resource use.
+// Programs on a pseudo-terminal for the benchmarks, on the pseudo-terminal and child start the
+// tests use too: reads with poll deadlines, the child's CPU-time clock, and its resource use.
 // Coordinates: terminal rows and columns, both from 1.
 #include "bench/Pty.h"
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <stdexcept>
+
+#include "tests/support/Subprocess.h"
 
 namespace sneer::bench {
 
@@ -22,56 +19,41 @@ double Ms(Instant from, Instant to) {
 }
 
 PtyProcess::PtyProcess(const std::vector<std::string>& argv, PtyOptions options)
-    : screen_(std::make_unique<testing::VtermScreen>(options.rows, options.columns)) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
+    : pty_(options.rows, options.columns),
+      screen_(std::make_unique<testing::VtermScreen>(options.rows, options.columns)) {
+    testing::ChildOptions child;
+    child.env.set = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+    child.env.unset = {"LC_ALL", "LC_CTYPE"};
+    child.env.set.insert(child.env.set.end(), options.env.begin(), options.env.end());
+    const int slave = pty_.openSlave();
+    if (slave < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+    child.in = child.out = child.err = slave;
+    child.controllingTty = pty_.slaveName();
     started_ = BenchClock::now();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    if (pid_ == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
-        execv(args[0], args.data());
-        _exit(127);
+    try {
+        pid_ = testing::StartChild(argv, child);
+    } catch (...) {
+        close(slave);
+        throw;
     }
+    close(slave);
 }
 
 PtyProcess::~PtyProcess() {
-    if (!reaped_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
+    if (reaped_ || pid_ <= 0) return;
+    try {
+        testing::WaitForChild(pid_, BenchClock::now());
+    } catch (const std::exception&) {}
 }
 
-void PtyProcess::write(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error("write to the pty failed");
-        done += static_cast<std::size_t>(n);
-    }
-}
+void PtyProcess::write(const std::string& bytes) { pty_.write(bytes); }
 
 std::size_t PtyProcess::readAvailable(int timeoutMs) {
-    pollfd fd{master_, POLLIN, 0};
-    int ready = poll(&fd, 1, timeoutMs);
-    if (ready <= 0) return 0;
-    char buffer[65536];
-    ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return 0;  // EIO once the child has closed its side
-    totalBytes_ += static_cast<std::size_t>(n);
-    screen_->feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-    return static_cast<std::size_t>(n);
+    std::string bytes;
+    if (!pty_.readSome(bytes, std::chrono::milliseconds(timeoutMs))) return 0;
+    totalBytes_ += bytes.size();
+    screen_->feed(bytes);
+    return bytes.size();
 }
 
 namespace {
@@ -90,10 +72,8 @@ std::size_t PtyProcess::readUntil(Instant deadline) {
 
 bool PtyProcess::readFirstByte(Instant deadline, Instant& arrived) {
     for (;;) {
-        pollfd fd{master_, POLLIN, 0};
         // A busy wait would be more exact, but it would also take the core the game runs on.
-        int ready = poll(&fd, 1, MsLeft(deadline));
-        if (ready > 0) {
+        if (pty_.waitReadable(std::chrono::milliseconds(MsLeft(deadline)))) {
             arrived = BenchClock::now();
             return readAvailable(0) > 0;
         }
@@ -140,12 +120,7 @@ bool PtyProcess::screenHas(const std::string& squeezedText) const {
     return false;
 }
 
-void PtyProcess::resize(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ioctl(master_, TIOCSWINSZ, &size);
-}
+void PtyProcess::resize(int rows, int columns) { pty_.resize(rows, columns); }
 
 double PtyProcess::cpuSeconds() const {
     clockid_t clock;
@@ -156,23 +131,14 @@ double PtyProcess::cpuSeconds() const {
 }
 
 PtyProcess::Ended PtyProcess::wait(Instant deadline) {
+    // Keeps the child's output flowing meanwhile, so it never blocks on a full pty.
+    const testing::ChildEnd end = testing::WaitForChild(pid_, deadline, [&] { readAvailable(10); });
+    reaped_ = true;
     Ended ended;
-    for (;;) {
-        int status = 0;
-        pid_t done = wait4(pid_, &status, WNOHANG, &ended.usage);
-        if (done == pid_) {
-            reaped_ = true;
-            ended.exited = WIFEXITED(status);
-            ended.status = ended.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
-            return ended;
-        }
-        if (BenchClock::now() >= deadline) {
-            kill(pid_, SIGKILL);
-            deadline = BenchClock::now() + std::chrono::seconds(5);
-        }
-        // Keeps the child's output flowing, so it never blocks on a full pty.
-        readAvailable(10);
-    }
+    ended.exited = end.status.has_value();
+    ended.status = end.code();
+    ended.usage = end.usage;
+    return ended;
 }
 
 }  // namespace sneer::bench

@@ -1,5 +1,5 @@
-// A program run on a pseudo-terminal for the benchmarks: started with forkpty, typed into
-// through the master side, its output read with deadlines (every byte counted and fed to a
+// A program run on a pseudo-terminal for the benchmarks: started with it as its controlling
+// terminal, typed into through the master side, its output read with deadlines (every byte counted and fed to a
 // libvterm screen, so the benchmark can see what a user would), its whole-process CPU time read
 // from the kernel while it runs, and its resource use collected when it ends.
 // Coordinates: terminal rows and columns, both from 1.
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/VtermScreen.h"
 
 namespace sneer::bench {
@@ -77,8 +78,8 @@ public:
 private:
     std::size_t readAvailable(int timeoutMs);
 
+    testing::PseudoTerminal pty_;
     pid_t pid_ = -1;
-    int master_ = -1;
     bool reaped_ = false;
     Instant started_;
     std::size_t totalBytes_ = 0;

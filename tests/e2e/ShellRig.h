@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -20,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/Subprocess.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TmuxSession.h"
 
 namespace sneer::testing {
@@ -59,15 +60,7 @@ inline void WriteToTerminal(const std::string& tty, const std::string& bytes) {
 
 // The settings of a terminal device as stty -g prints them.
 inline std::string SttyOf(const std::string& tty) {
-    std::string command = "stty -g < " + ShellQuote(tty);
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    return RunProgram({"/bin/sh", "-c", "stty -g < " + ShellQuote(tty)}).out;
 }
 
 // Row number of the pane as text, or "" when the pane has fewer rows.

@@ -3,18 +3,16 @@
 // program, and without a terminal the program refuses to start.
 // Coordinates: pane rows and columns counted from 1.
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "tests/e2e/ProbeRig.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/Subprocess.h"
 
 namespace sneer::testing {
 namespace {
@@ -80,105 +78,16 @@ TEST(TerminalInput, EveryKeyArrivesAsItsCode) {
     }
 }
 
-// A process started with the given standard streams and TERM, LANG set for the probe.
-pid_t Spawn(const std::string& program, int in, int out, int err,
-            const std::string& controllingTty = "") {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    if (!controllingTty.empty()) {
-        setsid();
-        int tty = open(controllingTty.c_str(), O_RDWR);
-        if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(126);
-        close(tty);
-    }
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("TERM", "screen", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+// The probe started with the given standard streams, TERM and LANG set for it.
+pid_t Spawn(int in, int out, int err, const std::string& controllingTty = "") {
+    ChildOptions options;
+    options.env = {{{"TERM", "screen"}, {"LANG", "C.UTF-8"}}, {"LC_ALL"}};
+    options.in = in;
+    options.out = out;
+    options.err = err;
+    options.controllingTty = controllingTty;
+    return StartChild({kProbeBinary}, options);
 }
-
-struct ExitResult {
-    bool ended = false;
-    std::optional<int> status;
-    std::optional<int> signal;
-};
-
-// Waits for the child to end, polling up to timeout.
-ExitResult WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    ExitResult result;
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            result.ended = true;
-            if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-            if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-            return result;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return result;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-}
-
-// Everything readable on fd now, without waiting.
-std::string Drain(int fd) {
-    std::string text;
-    char buffer[4096];
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
-// A pseudo-terminal pair, 80 x 25, both ends closed with the object.
-struct Pty {
-    int master = -1;
-    std::string slaveName;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-        char name[128];
-        if (ptsname_r(master, name, sizeof name) == 0) slaveName = name;
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ioctl(master, TIOCSWINSZ, &size);
-    }
-    ~Pty() { closeMaster(); }
-    void closeMaster() {
-        if (master >= 0) close(master);
-        master = -1;
-    }
-    int openSlave() const { return open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); }
-    // Reads the master until text has come or timeout passes; returns all that came.
-    std::string readUntil(const std::string& text, std::chrono::milliseconds timeout) const {
-        std::string seen;
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (seen.find(text) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-            char buffer[4096];
-            ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, static_cast<std::size_t>(n));
-        }
-        return seen;
-    }
-};
 
 TEST(TerminalInput, EndOfInputEndsTheProgramPromptly) {
     // The terminal goes away under the program: it must notice and end, not wait forever or spin.
@@ -190,20 +99,19 @@ TEST(TerminalInput, EndOfInputEndsTheProgramPromptly) {
                                 {"controlling terminal", true}};
     for (const HangUpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Pty pty;
-        ASSERT_FALSE(pty.slaveName.empty());
+        PseudoTerminal pty;
         int slave = pty.openSlave();
         ASSERT_GE(slave, 0);
         int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        pid_t pid = Spawn(kProbeBinary, slave, slave, devNull, c.controlling ? pty.slaveName : "");
+        pid_t pid = Spawn(slave, slave, devNull, c.controlling ? pty.slaveName() : "");
         close(slave);
         close(devNull);
         std::string shown = pty.readUntil(kProbeReady, kProbeTimeout);
         ASSERT_NE(shown.find(kProbeReady), std::string::npos) << shown;
 
         pty.closeMaster();
-        ExitResult result = WaitForExit(pid, 5000ms);
-        ASSERT_TRUE(result.ended) << "still running after its terminal went away";
+        ChildEnd result = WaitForChild(pid, std::chrono::steady_clock::now() + 5000ms);
+        ASSERT_FALSE(result.killed) << "still running after its terminal went away";
         if (c.controlling) {
             // Whichever the program sees first, the hang-up of input or SIGHUP, it ends on it.
             EXPECT_TRUE(result.status == 0 || result.signal == SIGHUP)
@@ -227,27 +135,26 @@ TEST(TerminalInput, WithoutATerminalTheProgramRefusesToStart) {
                                  {"only standard output a terminal", false, true}};
     for (const StreamsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Pty pty;
-        ASSERT_FALSE(pty.slaveName.empty());
+        PseudoTerminal pty;
         int slave = pty.openSlave();
         int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
         int outPipe[2];
         int errPipe[2];
         ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
         ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-        pid_t pid = Spawn(kProbeBinary, c.stdinIsTerminal ? slave : devNull,
+        pid_t pid = Spawn(c.stdinIsTerminal ? slave : devNull,
                           c.stdoutIsTerminal ? slave : outPipe[1], errPipe[1]);
         close(outPipe[1]);
         close(errPipe[1]);
         close(slave);
         close(devNull);
-        ExitResult result = WaitForExit(pid, 5000ms);
-        ASSERT_TRUE(result.ended);
+        ChildEnd result = WaitForChild(pid, std::chrono::steady_clock::now() + 5000ms);
+        ASSERT_FALSE(result.killed);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(Drain(errPipe[0]),
+        EXPECT_EQ(ReadWaiting(errPipe[0]),
                   "console-probe: needs a terminal on standard input and output\n");
-        EXPECT_EQ(Drain(outPipe[0]), "");
-        EXPECT_EQ(Drain(pty.master), "");
+        EXPECT_EQ(ReadWaiting(outPipe[0]), "");
+        EXPECT_EQ(pty.drain(), "");
         close(outPipe[0]);
         close(errPipe[0]);
     }

@@ -5,7 +5,6 @@
 // test gathers what it saw first and checks it once the real streams are back.
 // Coordinates: screen rows and columns of the console.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -20,9 +19,10 @@
 #include <string>
 
 #include "console/Clock.h"
-#include "platform/SteadyClock.h"
 #include "platform/PosixTerminal.h"
 #include "platform/Renderer.h"
+#include "platform/SteadyClock.h"
+#include "tests/support/PseudoTerminal.h"
 
 namespace sneer::testing {
 namespace {
@@ -44,15 +44,8 @@ std::pair<dev_t, ino_t> FileOf(int fd) {
 class OnPseudoTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(grantpt(master_), 0);
-        ASSERT_EQ(unlockpt(master_), 0);
-        char name[128];
-        ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
-        slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        slave_ = pty_.openSlave();
         ASSERT_GE(slave_, 0);
-        resizeTo(25, 80);
         ASSERT_EQ(tcgetattr(slave_, &original_), 0);
         const char* term = std::getenv("TERM");
         if (term != nullptr) savedTerm_ = term;
@@ -65,7 +58,6 @@ protected:
         else
             unsetenv("TERM");
         if (slave_ >= 0) close(slave_);
-        if (master_ >= 0) close(master_);
     }
 
     // Runs body with the pseudo-terminal as standard input and output, then puts the real ones
@@ -90,19 +82,12 @@ protected:
         EXPECT_EQ(failure, "") << "the body threw";
     }
 
-    void resizeTo(int rows, int columns) {
-        winsize size{};
-        size.ws_row = static_cast<unsigned short>(rows);
-        size.ws_col = static_cast<unsigned short>(columns);
-        ioctl(master_, TIOCSWINSZ, &size);
-    }
-
     // Bytes as if typed on the keyboard. The pseudo-terminal hands them over a moment later,
     // so this waits (polling, with a deadline) until the program's side can read them all.
     void type(const std::string& bytes) {
         int alreadyWaiting = 0;
         ioctl(slave_, FIONREAD, &alreadyWaiting);
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        pty_.write(bytes);
         auto deadline = std::chrono::steady_clock::now() + 5s;
         int waiting = 0;
         while (ioctl(slave_, FIONREAD, &waiting) == 0 &&
@@ -113,33 +98,10 @@ protected:
 
     // What the program has written, read until marker has come (or a deadline has passed): the
     // pseudo-terminal passes output on a moment after it was written.
-    std::string outputUntil(std::string_view marker) {
-        std::string text;
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (text.find(marker) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0 || (p.revents & POLLIN) == 0) continue;
-            char buffer[8192];
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
+    std::string outputUntil(std::string_view marker) { return pty_.readUntil(marker, 5s); }
 
     // What the program has written and the pseudo-terminal has passed on so far, without waiting.
-    std::string output() {
-        std::string text;
-        pollfd p{master_, POLLIN, 0};
-        char buffer[8192];
-        while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
+    std::string output() { return pty_.drain(); }
 
     termios current() {
         termios now{};
@@ -147,7 +109,7 @@ protected:
         return now;
     }
 
-    int master_ = -1;
+    PseudoTerminal pty_;
     int slave_ = -1;
     termios original_{};
     std::optional<std::string> savedTerm_;
@@ -288,8 +250,7 @@ TEST_F(OnPseudoTerminal, EndOfInputEndsTheWait) {
     std::optional<int> closedWith;
     onTerminal([&] {
         PosixTerminal terminal(clock_);
-        close(master_);
-        master_ = -1;
+        pty_.closeMaster();
         try {
             std::string bytes;
             terminal.readInput(clock_.now() + 60s, 8, bytes);
@@ -330,12 +291,12 @@ TEST_F(OnPseudoTerminal, ResizeRedrawsTheLastScreenAtTheNewSize) {
         PosixTerminal terminal(clock_);
         terminal.present(ScreenWith("hello"), true);
         outputUntil("hello");
-        resizeTo(20, 60);
+        pty_.resize(20, 60);
         raise(SIGWINCH);
         std::string bytes;
         terminal.readInput(clock_.now() + 1ms, 8, bytes);
         afterShrink = outputUntil(kEnlargeNotice);
-        resizeTo(25, 80);
+        pty_.resize(25, 80);
         raise(SIGWINCH);
         terminal.readInput(clock_.now() + 1ms, 8, bytes);
         afterGrow = outputUntil("hello");

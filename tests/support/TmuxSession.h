@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/StyledCapture.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/TempDirectory.h"
+
 namespace sneer::testing {
 
 struct TmuxOptions {
@@ -26,45 +30,6 @@ struct TmuxOptions {
     // Directory the command starts in; empty: the test's own.
     std::string workingDirectory;
 };
-
-// A colour as tmux keeps it: the terminal's default, one of 256 palette entries (SGR 30..37 are
-// 0..7, 90..97 are 8..15), or a direct RGB colour.
-struct TermColour {
-    enum class Kind { Default, Palette, Rgb };
-    Kind kind = Kind::Default;
-    int value = 0;  // palette index, or 0xRRGGBB
-    static TermColour Default() { return {}; }
-    static TermColour Palette(int index) { return {Kind::Palette, index}; }
-    static TermColour Rgb(int rgb) { return {Kind::Rgb, rgb}; }
-    friend bool operator==(const TermColour&, const TermColour&) = default;
-};
-std::string Describe(const TermColour& colour);
-
-// One pane cell: its character as UTF-8 (a space for a cell never written) and its attributes.
-struct TermCell {
-    std::string text = " ";
-    TermColour fg;
-    TermColour bg;
-    bool bold = false;
-    bool dim = false;
-    bool blink = false;
-    bool reverse = false;
-    bool underline = false;
-    bool wide = false;  // takes this column and the next; the next holds an empty text
-    friend bool operator==(const TermCell&, const TermCell&) = default;
-};
-
-// The pane's cells, rows and columns counted from 1.
-struct StyledScreen {
-    int rows = 0;
-    int columns = 0;
-    std::vector<std::vector<TermCell>> cells;
-    const TermCell& at(int row, int column) const { return cells.at(row - 1).at(column - 1); }
-};
-
-// Parses the output of capture-pane -p -e (text with SGR sequences, one line per row) into cells.
-// Exposed for its own tests.
-StyledScreen ParseStyledCapture(std::string_view capture, int rows, int columns);
 
 struct PaneStatus {
     int cursorRow = 1;     // 1-based
@@ -133,25 +98,5 @@ private:
     TmuxOptions options_;
     bool alive_ = false;
 };
-
-// A fresh directory under TMPDIR (or /tmp), removed with its files when the object goes.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::string& path() const { return path_; }
-    // path()/name
-    std::string file(std::string_view name) const;
-    // The contents of path()/name, or nullopt when it does not exist.
-    std::optional<std::string> read(std::string_view name) const;
-
-private:
-    std::string path_;
-};
-
-// Quotes text for /bin/sh as one word.
-std::string ShellQuote(std::string_view text);
 
 }  // namespace sneer::testing
