@@ -11,6 +11,7 @@
 
 #include "console/Clock.h"
 #include "console/KeyDecoder.h"
+#include "console/KeyPress.h"
 #include "console/Screen.h"
 #include "console/Terminal.h"
 #include "console/ToneQueue.h"
@@ -50,6 +51,8 @@ public:
     std::string WaitKeyFor(Nanos timeout);
     // The next key, however long it takes.
     std::string WaitAnyKey();
+    // The next key with what the decoder read besides its key text, however long it takes.
+    KeyPress WaitKeyPress();
     // Lets duration pass; keys typed meanwhile stay queued.
     void Idle(Nanos duration);
 
@@ -77,8 +80,8 @@ private:
     void waitUntil(Nanos deadline, bool stopOnKey);
     // Reads and decodes the input that arrives by deadline, as much as the queue has room for.
     void pumpInput(Nanos deadline);
-    // The oldest queued key, or "".
-    std::string takeKey();
+    // The oldest queued key, or one with an empty text.
+    KeyPress takeKey();
     // Queued keys leave room for this many more bytes of input.
     std::size_t roomForInput() const;
     // True when some cell blinks; scans the cells only while one may (see mayBlink_).
@@ -91,7 +94,7 @@ private:
     Screen screen_;
     int foreground_ = 7;
     int background_ = 0;
-    std::deque<std::string> keys_;
+    std::deque<KeyPress> keys_;
     bool ended_ = false;
     // Only a blinking foreground writes blinking cells, so this is false only while none can be
     // on the screen; it saves every wait a scan of all cells in the common case of no blinking.

@@ -41,7 +41,8 @@ void TextConsole::pumpInput(Nanos deadline) {
     std::string bytes;
     terminal_.readInput(deadline, roomForInput(), bytes);
     // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
-    for (std::string& key : decoder_.Feed(bytes, clock_.now())) keys_.push_back(std::move(key));
+    for (std::string& key : decoder_.Feed(bytes, clock_.now()))
+        keys_.push_back(KeyPress{std::move(key), {}});
 }
 
 std::string TextConsole::PollKey() {
@@ -49,7 +50,7 @@ std::string TextConsole::PollKey() {
     Nanos now = clock_.now();
     tones_.update(now);
     pumpInput(now);
-    return takeKey();
+    return takeKey().text;
 }
 
 void TextConsole::waitUntil(Nanos deadline, bool stopOnKey) {
@@ -71,9 +72,9 @@ void TextConsole::waitUntil(Nanos deadline, bool stopOnKey) {
     }
 }
 
-std::string TextConsole::takeKey() {
-    if (keys_.empty()) return "";
-    std::string key = std::move(keys_.front());
+KeyPress TextConsole::takeKey() {
+    if (keys_.empty()) return {};
+    KeyPress key = std::move(keys_.front());
     keys_.pop_front();
     return key;
 }
@@ -81,11 +82,13 @@ std::string TextConsole::takeKey() {
 std::string TextConsole::WaitKeyFor(Nanos timeout) {
     if (ended_) return "";
     waitUntil(After(clock_.now(), timeout), true);
-    return takeKey();
+    return takeKey().text;
 }
 
-std::string TextConsole::WaitAnyKey() {
-    if (ended_) return "";
+std::string TextConsole::WaitAnyKey() { return WaitKeyPress().text; }
+
+KeyPress TextConsole::WaitKeyPress() {
+    if (ended_) return {};
     waitUntil(kNever, true);
     return takeKey();
 }

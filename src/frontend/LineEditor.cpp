@@ -21,58 +21,85 @@ constexpr char kBackspace = 8;
 constexpr char kEsc = 27;
 constexpr char kCtrlC = 3;
 
+// What a key text does to the line; None for the keys without an effect of their own (other
+// control keys such as Tab and Ctrl+letters, the keys without a character not named here, Alt
+// combinations).
+enum class EditKey {
+    None,
+    Type,
+    Enter,
+    Break,
+    Backspace,
+    Erase,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    Insert
+};
+
+EditKey KindOf(std::string_view key) {
+    if (key.size() == 1) {
+        if (static_cast<unsigned char>(key.front()) >= 32) return EditKey::Type;
+        switch (key.front()) {
+        case kEnter: return EditKey::Enter;
+        case kCtrlC: return EditKey::Break;
+        case kBackspace: return EditKey::Backspace;
+        case kEsc: return EditKey::Erase;
+        default: return EditKey::None;
+        }
+    }
+    if (key == kCtrlBreak) return EditKey::Break;
+    if (key == kDelete) return EditKey::Delete;
+    if (key == kLeft) return EditKey::Left;
+    if (key == kRight) return EditKey::Right;
+    if (key == kHome) return EditKey::Home;
+    if (key == kEnd) return EditKey::End;
+    if (key == kInsert) return EditKey::Insert;
+    return EditKey::None;
+}
+
 }  // namespace
+
+std::vector<std::string> LineEditor::KeysOf(const KeyPress& key) {
+    if (KindOf(key.text) != EditKey::None || key.afterEsc.empty()) return {key.text};
+    return {std::string(1, kEsc), key.afterEsc};
+}
 
 LineChange LineEditor::Apply(std::string_view key) {
     const std::size_t oldLength = text_.size();
     auto edited = [&](std::size_t from) { return LineChange{LineEvent::Edited, from, oldLength}; };
 
-    if (key.size() == 1) {
-        const char ch = key.front();
-        if (static_cast<unsigned char>(ch) >= 32) return Type(ch);
-        switch (ch) {
-        case kEnter: return {LineEvent::Done, 0, oldLength};
-        case kCtrlC: return {LineEvent::Break, 0, oldLength};
-        case kBackspace:
-            if (cursor_ == 0) return {};
-            --cursor_;
-            text_.erase(cursor_, 1);
-            return edited(cursor_);
-        case kEsc:
-            text_.clear();
-            cursor_ = 0;
-            return edited(0);
-        default: return {};  // other control keys (Tab, Ctrl+letters) have no effect of their own
-        }
-    }
-
-    if (key == kCtrlBreak) return {LineEvent::Break, 0, oldLength};
-    if (key == kDelete) {
+    switch (KindOf(key)) {
+    case EditKey::None: return {};
+    case EditKey::Type: return Type(key.front());
+    case EditKey::Enter: return {LineEvent::Done, 0, oldLength};
+    case EditKey::Break: return {LineEvent::Break, 0, oldLength};
+    case EditKey::Backspace:
+        if (cursor_ == 0) return {};
+        --cursor_;
+        text_.erase(cursor_, 1);
+        return edited(cursor_);
+    case EditKey::Erase:
+        text_.clear();
+        cursor_ = 0;
+        return edited(0);
+    case EditKey::Delete:
         if (cursor_ == text_.size()) return {};
         text_.erase(cursor_, 1);
         return edited(cursor_);
-    }
-    if (key == kLeft) {
+    case EditKey::Left:
         if (cursor_ > 0) --cursor_;
         return {};
-    }
-    if (key == kRight) {
+    case EditKey::Right:
         // At the end of the line the Right arrow lengthens it with a space, as if one were typed.
         if (cursor_ == text_.size()) return Type(' ');
         ++cursor_;
         return {};
-    }
-    if (key == kHome) {
-        cursor_ = 0;
-        return {};
-    }
-    if (key == kEnd) {
-        cursor_ = text_.size();
-        return {};
-    }
-    if (key == kInsert) {
-        insertMode_ = !insertMode_;
-        return {};
+    case EditKey::Home: cursor_ = 0; return {};
+    case EditKey::End: cursor_ = text_.size(); return {};
+    case EditKey::Insert: insertMode_ = !insertMode_; return {};
     }
     return {};
 }

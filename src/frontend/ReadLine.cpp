@@ -10,27 +10,32 @@ namespace sneer {
 
 namespace {
 
+// Acts on what one key text did; true when it ended the line (with Enter or a break).
+bool Show(TextConsole& console, const LineEditor& editor, LineView& view, LineChange change) {
+    switch (change.event) {
+    case LineEvent::None: return false;
+    case LineEvent::Edited:
+        view.Redraw(editor.text(), change.redrawFrom, change.oldLength);
+        return false;
+    case LineEvent::Beep: console.Beep(); return false;
+    case LineEvent::Done:
+    case LineEvent::Break:
+        console.SetCursorShape(CursorShape::Hidden);
+        view.GoToEnd(editor.text().size());
+        return true;
+    }
+    return false;
+}
+
 // Lets the player type and edit one line; true when Enter ended it, false after a break.
 bool EditLine(TextConsole& console, LineEditor& editor, LineView& view) {
     for (;;) {
         // The cursor shows only while a key is awaited: small in overwrite mode, larger in insert.
         console.SetCursorShape(editor.insertMode() ? CursorShape::Block : CursorShape::Underline);
         view.ShowCursorAt(editor.cursor());
-        const LineChange change = editor.Apply(console.WaitAnyKey());
-        switch (change.event) {
-        case LineEvent::None: break;
-        case LineEvent::Edited:
-            view.Redraw(editor.text(), change.redrawFrom, change.oldLength);
-            break;
-        case LineEvent::Beep: console.Beep(); break;
-        case LineEvent::Done:
-            console.SetCursorShape(CursorShape::Hidden);
-            view.GoToEnd(editor.text().size());
-            return true;
-        case LineEvent::Break:
-            console.SetCursorShape(CursorShape::Hidden);
-            view.GoToEnd(editor.text().size());
-            return false;
+        for (const std::string& key : LineEditor::KeysOf(console.WaitKeyPress())) {
+            const LineChange change = editor.Apply(key);
+            if (Show(console, editor, view, change)) return change.event == LineEvent::Done;
         }
     }
 }

@@ -110,6 +110,31 @@ TEST(ReadLine, CtrlBreakEndsTheLineLikeCtrlC) {
     EXPECT_EQ(editor.Apply("\x03").event, LineEvent::Break);
 }
 
+TEST(ReadLine, AKeyThatCameAfterEscActsAsEscAndThatKeyWhenItHasNoEffectOfItsOwn) {
+    const std::string esc = "\x1b";
+    const std::string altN("\0\x31", 2);  // Alt+n: the PC's Alt codes drop Shift
+    const std::string altUp("\0\x98", 2);
+    const std::string up("\0H", 2);
+    const std::string del("\0S", 2);
+    struct Case {
+        const char* name;
+        KeyPress key;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"Esc then a capital types the capital", {altN, "N"}, {esc, "N"}},
+        {"Esc then Enter", {std::string("\0\x1c", 2), "\r"}, {esc, "\r"}},
+        {"Esc then a key without a character", {altUp, up}, {esc, up}},
+        {"a plain key is itself", {"x", ""}, {"x"}},
+        {"an Alt key that did not come after Esc stays itself", {altUp, ""}, {altUp}},
+        {"a key with an effect of its own stays itself", {del, "x"}, {del}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LineEditor::KeysOf(c.key), c.keys);
+    }
+}
+
 struct CursorCase {
     std::size_t key;  // index of the key being typed
     int row;
