@@ -7,8 +7,9 @@ set -eu
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 case "${1:-build}" in
   build) packages="$build" ;;
-  # clang with its runtime libraries builds the fuzz targets; man checks the manual page.
-  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db" ;;
+  # clang with its runtime libraries builds the fuzz targets; man checks the manual page; locales
+  # holds the sources localedef makes the ISO-8859-1 test locale from.
+  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db locales" ;;
   bench) packages="$build libgtest-dev libvterm-dev" ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies.
   package) packages="$build dpkg-dev file" ;;

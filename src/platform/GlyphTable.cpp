@@ -1,6 +1,8 @@
 // Builds the per-byte glyph tables for one and two terminal columns per cell. No coordinates.
 #include "platform/GlyphTable.h"
 
+#include <algorithm>
+
 #include "console/Cp437.h"
 
 namespace sneer {
@@ -52,16 +54,25 @@ int RightStroke(std::uint8_t byte) {
     }
 }
 
-Glyph Encode(std::uint8_t byte, bool utf8) {
+// The byte of a single-byte set that shows ch, or the ASCII stand-in of the code page 437 byte.
+char SingleByteOf(std::uint8_t byte, char32_t ch, const Charset& charset) {
+    if (ch < 0x80) return static_cast<char>(ch);
+    const auto& upper = charset.upperHalf;
+    const auto* found = std::find(upper.begin(), upper.end(), ch);
+    if (found != upper.end()) return static_cast<char>(128 + (found - upper.begin()));
+    return Cp437ToAscii(byte)[0];
+}
+
+Glyph Encode(std::uint8_t byte, const Charset& charset) {
     Glyph glyph;
     glyph.blank = IsBlankByte(byte);
     if (glyph.blank) byte = ' ';
-    if (!utf8) {
-        glyph.bytes[0] = Cp437ToAscii(byte)[0];
+    const char32_t ch = Cp437ToUnicode(byte);
+    if (!charset.utf8) {
+        glyph.bytes[0] = SingleByteOf(byte, ch, charset);
         glyph.size = 1;
         return glyph;
     }
-    const char32_t ch = Cp437ToUnicode(byte);
     auto put = [&glyph](unsigned value) { glyph.bytes[glyph.size++] = static_cast<char>(value); };
     if (ch < 0x80) {
         put(ch);
@@ -73,7 +84,7 @@ Glyph Encode(std::uint8_t byte, bool utf8) {
         put(0x80 | ((ch >> 6) & 0x3F));
         put(0x80 | (ch & 0x3F));
     }
-    glyph.ascii = ch < 0x80;
+    glyph.singleByte = ch < 0x80;
     return glyph;
 }
 
@@ -81,22 +92,22 @@ Glyph Encode(std::uint8_t byte, bool utf8) {
 
 bool IsBlankByte(std::uint8_t byte) { return byte == 0 || byte == ' ' || byte == 255; }
 
-GlyphTable::GlyphTable(bool utf8) {
-    const Glyph blank = Encode(' ', utf8);
+GlyphTable::GlyphTable(const Charset& charset) {
+    const Glyph blank = Encode(' ', charset);
     for (int value = 0; value < 256; ++value) {
         const auto byte = static_cast<std::uint8_t>(value);
-        single_[byte] = Encode(byte, utf8);
+        single_[byte] = Encode(byte, charset);
         left_[byte] = single_[byte];
         right_[byte] = blank;
         if (FillsCell(byte)) {
             right_[byte] = single_[byte];
         } else if (byte == kLeftHalfBlock) {
-            left_[byte] = Encode(kFullBlock, utf8);
+            left_[byte] = Encode(kFullBlock, charset);
         } else if (byte == kRightHalfBlock) {
             left_[byte] = blank;
-            right_[byte] = Encode(kFullBlock, utf8);
+            right_[byte] = Encode(kFullBlock, charset);
         } else if (const int stroke = RightStroke(byte); stroke != 0) {
-            right_[byte] = Encode(stroke == 1 ? kSingleHorizontal : kDoubleHorizontal, utf8);
+            right_[byte] = Encode(stroke == 1 ? kSingleHorizontal : kDoubleHorizontal, charset);
         }
     }
 }

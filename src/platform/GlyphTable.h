@@ -1,5 +1,6 @@
-// The bytes sent to the terminal for each code page 437 byte: UTF-8 or the ASCII stand-in, once
-// for a cell one terminal column wide and as a left and a right half for a cell two columns wide.
+// The bytes sent to the terminal for each code page 437 byte: UTF-8, the byte of a single-byte
+// character set, or the ASCII stand-in where the set lacks the glyph; once for a cell one
+// terminal column wide and as a left and a right half for a cell two columns wide.
 // No coordinates: bytes only.
 #pragma once
 
@@ -7,13 +8,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/Charset.h"
+
 namespace sneer {
 
 // What one terminal column shows.
 struct Glyph {
     std::array<char, 4> bytes{};
     std::uint8_t size = 0;
-    bool ascii = true;   // one ASCII byte: every terminal moves its cursor exactly one column
+    // One byte of ASCII or of a single-byte set: every terminal moves its cursor exactly one
+    // column for it.
+    bool singleByte = true;
     bool blank = false;  // shows only the background, so its foreground colour does not matter
 
     std::string_view text() const { return {bytes.data(), size}; }
@@ -24,7 +29,7 @@ bool IsBlankByte(std::uint8_t byte);
 
 class GlyphTable {
 public:
-    explicit GlyphTable(bool utf8);
+    explicit GlyphTable(const Charset& charset);
 
     // The glyph of a cell one terminal column wide.
     const Glyph& single(std::uint8_t byte) const { return single_[byte]; }

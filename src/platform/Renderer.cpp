@@ -36,7 +36,7 @@ void AppendNumber(std::string& out, int value) {
 
 }  // namespace
 
-Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.utf8) {}
+Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.charset) {}
 
 void Renderer::invalidate() {
     valid_ = false;
@@ -132,10 +132,10 @@ void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Gly
     setColours(out, cell, glyph.blank);
     if (cursorRow_ != row || cursorColumn_ != terminalColumn) moveTo(out, row, terminalColumn);
     out += glyph.text();
-    // After a non-ASCII glyph the cursor may stand one or two columns on (terminals disagree on
+    // After a glyph of more than one byte the cursor may stand one or two columns on (terminals disagree on
     // the width of ambiguous glyphs such as the shades), and after the last column it waits to
     // wrap: in both cases the next glyph is placed explicitly.
-    if (glyph.ascii && terminalColumn < columns_) {
+    if (glyph.singleByte && terminalColumn < columns_) {
         cursorColumn_ = terminalColumn + 1;
     } else {
         cursorRow_ = cursorColumn_ = 0;

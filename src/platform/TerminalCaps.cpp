@@ -1,12 +1,11 @@
 // Reads the terminal's capabilities from terminfo and the locale. No coordinates.
 #include "platform/TerminalCaps.h"
 
-#include <langinfo.h>
-
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
+
+#include "platform/LocaleCharset.h"
 
 // term.h defines macros with common names (columns, lines), so it comes last and only here.
 #include <term.h>
@@ -28,11 +27,6 @@ bool NameStartsWithShapeTerminal(std::string_view name) {
 // setupterm's success value (OK in curses.h, which this file does not need otherwise).
 constexpr int kTerminfoOk = 0;
 
-bool LocaleIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // True when terminfo has the string capability (tigetstr answers (char*)-1 for a name that is
 // not a string capability and nullptr for one that is absent).
 bool HasString(const char* name) {
@@ -44,7 +38,9 @@ bool HasString(const char* name) {
 
 TerminalCaps QueryTerminalCaps(int fd) {
     TerminalCaps caps;
-    caps.utf8 = LocaleIsUtf8();
+    const LocaleCharsets charsets = QueryLocaleCharsets();
+    caps.charset = charsets.shown;
+    caps.typedCharset = charsets.typed;
     const char* term = std::getenv("TERM");
     const std::string_view name = term != nullptr ? term : "";
     caps.cursorShapes = NameStartsWithShapeTerminal(name);

@@ -12,24 +12,35 @@ namespace {
 
 struct GlyphCase {
     std::uint8_t byte;
-    const char* utf8;   // shown with a UTF-8 locale
-    const char* ascii;  // shown without one
+    const char* utf8;    // shown with a UTF-8 locale
+    const char* ascii;   // shown with an ASCII one
+    const char* latin1;  // shown with an ISO-8859-1 one
 };
 
 constexpr GlyphCase kGlyphCases[] = {
-    {'A', "A", "A"}, {'$', "$", "$"}, {1, "☺", "@"},  // the spare-life mark
-    {2, "☻", "@"},   {178, "▓", "#"},                 // walls
-    {176, "░", "#"}, {219, "█", "#"}, {196, "─", "-"}, {179, "│", "|"}, {127, "⌂", "^"},
-    {128, "Ç", "C"}, {254, "■", "#"}, {0, " ", " "},  // shown as a blank, as the PC shows it
-    {255, " ", " "},
+    {'A', "A", "A", "A"}, {'$', "$", "$", "$"},
+    {1, "☺", "@", "@"},                          // the spare-life mark
+    {2, "☻", "@", "@"},   {178, "▓", "#", "#"},  // walls
+    {176, "░", "#", "#"}, {219, "█", "#", "#"},
+    {196, "─", "-", "-"}, {179, "│", "|", "|"},
+    {127, "⌂", "^", "^"}, {128, "Ç", "C", "Ç"},
+    {130, "é", "e", "é"}, {225, "ß", "B", "ß"},
+    {248, "°", "o", "°"}, {171, "½", "%", "½"},
+    {254, "■", "#", "#"}, {0, " ", " ", " "},  // shown as a blank, as the PC shows it
+    {255, " ", " ", " "},
 };
 
+enum class Locale { Utf8, Ascii, Latin1 };
+
 TEST(RendererGlyphs, EachByteShowsItsGlyphInOneColumn) {
-    for (const bool utf8 : {true, false}) {
+    for (const Locale locale : {Locale::Utf8, Locale::Ascii, Locale::Latin1}) {
         for (const GlyphCase& c : kGlyphCases) {
             SCOPED_TRACE(::testing::Message()
-                         << "byte " << int(c.byte) << (utf8 ? " utf8" : " ascii"));
-            RendererRig rig(Caps(16, utf8));
+                         << "byte " << int(c.byte) << " locale " << static_cast<int>(locale));
+            TerminalCaps caps = Caps(16, locale == Locale::Utf8);
+            if (locale == Locale::Latin1) caps.charset = Latin1();
+            RendererRig rig(caps);
+            rig.latin1Terminal = locale == Locale::Latin1;
             Screen screen = BlankScreen();
             // Each glyph between two letters, so a glyph that took two columns or moved the
             // cursor wrongly would push or overwrite its neighbours.
@@ -37,12 +48,29 @@ TEST(RendererGlyphs, EachByteShowsItsGlyphInOneColumn) {
             screen.at(3, 11) = Cell{c.byte, 14, 1, false};
             screen.at(3, 12) = Cell{']', 7, 0, false};
             rig.show(screen);
+            const char* expected = locale == Locale::Utf8    ? c.utf8
+                                   : locale == Locale::Ascii ? c.ascii
+                                                             : c.latin1;
             EXPECT_EQ(rig.terminal.text(3, 10), "[");
-            EXPECT_EQ(rig.terminal.text(3, 11), utf8 ? c.utf8 : c.ascii);
+            EXPECT_EQ(rig.terminal.text(3, 11), expected);
             EXPECT_EQ(rig.terminal.text(3, 12), "]");
             EXPECT_EQ(rig.terminal.pcBackground(3, 11), 1);
         }
     }
+}
+
+// A single-byte set moves the cursor one column a byte like ASCII, so a row of its glyphs needs
+// no cursor placing between them.
+TEST(RendererGlyphs, ALatin1RowIsWrittenInOnePiece) {
+    TerminalCaps caps = Caps(16, false);
+    caps.charset = Latin1();
+    RendererRig rig(caps);
+    rig.latin1Terminal = true;
+    Screen screen = BlankScreen();
+    Put(screen, 5, 1, "caf\x82 \xe1");
+    const std::string bytes = rig.show(screen);
+    EXPECT_NE(bytes.find("caf\xe9 \xdf"), std::string::npos);
+    EXPECT_EQ(rig.terminal.block(5, 5), "café ß");
 }
 
 // A row of four glyphs that are ambiguous in width: each is placed on its own column, so the row

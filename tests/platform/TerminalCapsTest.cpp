@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/TerminalCaps.h"
+#include "tests/support/Latin1Locale.h"
 
 namespace sneer::testing {
 namespace {
@@ -74,14 +75,62 @@ TEST(TerminalCaps, TermNamesTheTerminal) {
     }
 }
 
-TEST(TerminalCaps, Utf8FollowsTheLocale) {
+// Sets LC_CTYPE for one test and puts the old one back.
+class CtypeLocale {
+public:
+    CtypeLocale() : old_(std::setlocale(LC_CTYPE, nullptr)) {}
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, old_.c_str()); }
+    bool set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
+
+private:
+    std::string old_;
+};
+
+bool AllZero(const Charset& charset) {
+    for (char32_t ch : charset.upperHalf)
+        if (ch != 0) return false;
+    return true;
+}
+
+TEST(TerminalCaps, CharsetFollowsTheLocale) {
     TermVariable term("xterm");
-    const std::string old = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-    EXPECT_TRUE(QueryTerminalCaps(STDOUT_FILENO).utf8);
-    std::setlocale(LC_CTYPE, "C");
-    EXPECT_FALSE(QueryTerminalCaps(STDOUT_FILENO).utf8);
-    std::setlocale(LC_CTYPE, old.c_str());
+    CtypeLocale locale;
+    ASSERT_TRUE(locale.set("C.UTF-8"));
+    TerminalCaps caps = QueryTerminalCaps(STDOUT_FILENO);
+    EXPECT_TRUE(caps.charset.utf8);
+    EXPECT_TRUE(caps.typedCharset.utf8);
+
+    // Plain ASCII is shown in the stand-ins, while what is typed is still read as UTF-8.
+    ASSERT_TRUE(locale.set("C"));
+    caps = QueryTerminalCaps(STDOUT_FILENO);
+    EXPECT_FALSE(caps.charset.utf8);
+    EXPECT_TRUE(AllZero(caps.charset));
+    EXPECT_TRUE(caps.typedCharset.utf8);
+}
+
+TEST(TerminalCaps, ASingleByteLocaleGivesItsCharactersBothWays) {
+    const Latin1Locale latin1;
+    if (!latin1.available()) GTEST_SKIP() << "localedef cannot make " << Latin1Locale::kName;
+    TermVariable term("xterm");
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("LOCPATH", latin1.path().c_str(), 1);
+    {
+        CtypeLocale locale;
+        ASSERT_TRUE(locale.set(Latin1Locale::kName));
+        const TerminalCaps caps = QueryTerminalCaps(STDOUT_FILENO);
+        for (const Charset& charset : {caps.charset, caps.typedCharset}) {
+            EXPECT_FALSE(charset.utf8);
+            EXPECT_EQ(charset.upperHalf[0xe9 - 128], U'\u00e9');
+            EXPECT_EQ(charset.upperHalf[0xa0 - 128], U'\u00a0');
+            EXPECT_EQ(charset.upperHalf[0xff - 128], U'\u00ff');
+            EXPECT_EQ(charset.upperHalf[0x85 - 128], U'\u0085');  // a C1 control
+        }
+    }
+    if (oldPath != nullptr)
+        setenv("LOCPATH", savedPath.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
 }
 
 }  // namespace
