@@ -37,11 +37,9 @@ KeyToken Scan(std::size_t length, const PcKey& key, int modifiers) {
     return t;
 }
 
-std::string ScanText(std::uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
-
 // Esc followed by an introducer and nothing else is what a terminal sends for Alt with that key.
 KeyToken AltOf(std::size_t length, unsigned char ch) {
-    return Text(length, ScanText(AltScanCode(ch)));
+    return Text(length, ScanCodeText(AltScanCode(ch)));
 }
 
 // A complete sequence of `length` bytes, looked up in the table.
@@ -129,14 +127,14 @@ KeyToken ParseEscape(std::string_view b, bool atEnd) {
     }
     // Esc before a character is how terminals send Alt with it. Where the PC has no Alt code,
     // the Esc stays a key and the character follows as typed.
-    if (std::uint8_t code = AltScanCode(next)) return Text(2, ScanText(code));
+    if (std::uint8_t code = AltScanCode(next)) return Text(2, ScanCodeText(code));
     return Text(1, "\x1b");
 }
 
 // One byte below 128 other than Esc.
 KeyToken ParseAscii(unsigned char b) {
     switch (b) {
-    case 0: return Text(1, ScanText(3));  // the PC's Ctrl+2
+    case 0: return Text(1, ScanCodeText(pc::kCtrl2Code));
     case 10:
     case 13: return Text(1, "\r");
     case 8:

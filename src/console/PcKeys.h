@@ -42,6 +42,10 @@ inline constexpr PcKey kF9{67, 92, 102, 112};
 inline constexpr PcKey kF10{68, 93, 103, 113};
 inline constexpr PcKey kF11{133, 135, 137, 139};
 inline constexpr PcKey kF12{134, 136, 138, 140};
+
+// Two key combinations the PC reports by a scan code alone.
+inline constexpr std::uint8_t kCtrl2Code = 3;  // Ctrl+2, which terminals send as byte 0
+inline constexpr std::uint8_t kCtrlBreakCode = 0;
 }  // namespace pc
 
 // Modifier bits as terminals number them: the parameter sent is 1 + the sum of these.
@@ -52,80 +56,13 @@ inline constexpr int kMeta = 8;  // reads as Alt: a PC has no Meta key
 
 // The key text of a key without a character: code 0, then the scan code the PC gives for that
 // key and modifiers. Alt outranks Ctrl, Ctrl outranks Shift.
-inline std::string ScanKeyText(const PcKey& key, int modifiers) {
-    std::uint8_t code = 0;
-    if (modifiers & (kAlt | kMeta)) {
-        code = key.alt;
-    } else if (modifiers & kCtrl) {
-        code = key.ctrl;
-    } else if (modifiers & kShift) {
-        code = key.shifted;
-    }
-    if (code == 0) code = key.plain;
-    return std::string{'\0', static_cast<char>(code)};
-}
+std::string ScanKeyText(const PcKey& key, int modifiers);
+
+// The key text of a scan code alone: code 0, then the code.
+std::string ScanCodeText(std::uint8_t code);
 
 // The scan code the PC gives for Alt with the key that types byte ch, or 0 when it gives none.
 // Alt ignores Shift on a PC, so "!" counts as the key "1".
-inline std::uint8_t AltScanCode(unsigned char ch) {
-    // Row by row, the letters' keys: Q is 16, A is 30, Z is 44.
-    constexpr const char* kLetterRows = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<unsigned char>(ch - 'A' + 'a');
-    if (ch >= 'a' && ch <= 'z') {
-        for (int i = 0; i < 35; ++i) {
-            if (kLetterRows[i] == static_cast<char>(ch)) return static_cast<std::uint8_t>(16 + i);
-        }
-    }
-    switch (ch) {
-    case '1':
-    case '!': return 120;
-    case '2':
-    case '@': return 121;
-    case '3':
-    case '#': return 122;
-    case '4':
-    case '$': return 123;
-    case '5':
-    case '%': return 124;
-    case '6':
-    case '^': return 125;
-    case '7':
-    case '&': return 126;
-    case '8':
-    case '*': return 127;
-    case '9':
-    case '(': return 128;
-    case '0':
-    case ')': return 129;
-    case '-':
-    case '_': return 130;
-    case '=':
-    case '+': return 131;
-    case '[':
-    case '{': return 26;
-    case ']':
-    case '}': return 27;
-    case ';':
-    case ':': return 39;
-    case '\'':
-    case '"': return 40;
-    case '`':
-    case '~': return 41;
-    case '\\':
-    case '|': return 43;
-    case ',':
-    case '<': return 51;
-    case '.':
-    case '>': return 52;
-    case '/':
-    case '?': return 53;
-    case 8:
-    case 127: return 14;  // Backspace
-    case 13:
-    case 10: return 28;  // Enter
-    case 9: return 165;  // Tab
-    default: return 0;
-    }
-}
+std::uint8_t AltScanCode(unsigned char ch);
 
 }  // namespace sneer

@@ -2,19 +2,13 @@
 // Coordinates: line positions, 0 before the first character.
 #include "frontend/LineEditor.h"
 
+#include <cstdint>
+
+#include "console/PcKeys.h"
+
 namespace sneer {
 
 namespace {
-
-// Two-character key texts: code 0, then the PC scan code.
-constexpr std::string_view kHome("\0G", 2);
-constexpr std::string_view kLeft("\0K", 2);
-constexpr std::string_view kRight("\0M", 2);
-constexpr std::string_view kEnd("\0O", 2);
-constexpr std::string_view kInsert("\0R", 2);
-constexpr std::string_view kDelete("\0S", 2);
-// A PC keyboard reports Ctrl+Break as code 0 followed by code 0.
-constexpr std::string_view kCtrlBreak("\0\0", 2);
 
 constexpr char kEnter = 13;
 constexpr char kBackspace = 8;
@@ -50,14 +44,18 @@ EditKey KindOf(std::string_view key) {
         default: return EditKey::None;
         }
     }
-    if (key == kCtrlBreak) return EditKey::Break;
-    if (key == kDelete) return EditKey::Delete;
-    if (key == kLeft) return EditKey::Left;
-    if (key == kRight) return EditKey::Right;
-    if (key == kHome) return EditKey::Home;
-    if (key == kEnd) return EditKey::End;
-    if (key == kInsert) return EditKey::Insert;
-    return EditKey::None;
+    // Keys without a character: code 0 and a PC scan code.
+    if (key.size() != 2 || key[0] != '\0') return EditKey::None;
+    switch (static_cast<std::uint8_t>(key[1])) {
+    case pc::kCtrlBreakCode: return EditKey::Break;
+    case pc::kDelete.plain: return EditKey::Delete;
+    case pc::kLeft.plain: return EditKey::Left;
+    case pc::kRight.plain: return EditKey::Right;
+    case pc::kHome.plain: return EditKey::Home;
+    case pc::kEnd.plain: return EditKey::End;
+    case pc::kInsert.plain: return EditKey::Insert;
+    default: return EditKey::None;
+    }
 }
 
 }  // namespace

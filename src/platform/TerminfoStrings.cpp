@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/PcKeys.h"
+
 // term.h defines macros with common names (columns, lines), so it comes last and only here.
 #include <term.h>
 
@@ -18,10 +20,14 @@ struct KeyCapability {
 
 // The keys without a character that terminfo names, with the PC scan codes their key texts carry.
 constexpr KeyCapability kKeys[] = {
-    {"kcuu1", 72}, {"kcud1", 80}, {"kcub1", 75}, {"kcuf1", 77}, {"khome", 71}, {"kend", 79},
-    {"kpp", 73},   {"knp", 81},   {"kich1", 82}, {"kdch1", 83}, {"kf1", 59},   {"kf2", 60},
-    {"kf3", 61},   {"kf4", 62},   {"kf5", 63},   {"kf6", 64},   {"kf7", 65},   {"kf8", 66},
-    {"kf9", 67},   {"kf10", 68},  {"kf11", 133}, {"kf12", 134},
+    {"kcuu1", pc::kUp.plain},     {"kcud1", pc::kDown.plain},   {"kcub1", pc::kLeft.plain},
+    {"kcuf1", pc::kRight.plain},  {"khome", pc::kHome.plain},   {"kend", pc::kEnd.plain},
+    {"kpp", pc::kPageUp.plain},   {"knp", pc::kPageDown.plain}, {"kich1", pc::kInsert.plain},
+    {"kdch1", pc::kDelete.plain}, {"kf1", pc::kF1.plain},       {"kf2", pc::kF2.plain},
+    {"kf3", pc::kF3.plain},       {"kf4", pc::kF4.plain},       {"kf5", pc::kF5.plain},
+    {"kf6", pc::kF6.plain},       {"kf7", pc::kF7.plain},       {"kf8", pc::kF8.plain},
+    {"kf9", pc::kF9.plain},       {"kf10", pc::kF10.plain},     {"kf11", pc::kF11.plain},
+    {"kf12", pc::kF12.plain},
 };
 
 // The capability's text, or empty when the entry lacks it (tigetstr answers (char*)-1 for a
