@@ -4,7 +4,6 @@
 // comes, the game keeps a sane screen and gives the terminal back exactly as it found it.
 // Coordinates: pane rows and columns counted from 1; a 40-column game screen takes two pane
 // columns per cell.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -237,7 +236,7 @@ TEST(Hardening, AfterAStormOfResizesTheScreenRepaintsExactly) {
     ASSERT_TRUE(game.waitForTitle());
     ASSERT_TRUE(game.enterHiddenGame());
     // Standing still without enemies nothing changes: this is what the screen must come back to.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(game.pane().waitForSteadyScreen(kWait));
     const StyledScreen before = game.pane().styledScreen();
     const std::vector<std::string> rowsBefore = game.pane().rows();
 
@@ -247,14 +246,8 @@ TEST(Hardening, AfterAStormOfResizesTheScreenRepaintsExactly) {
     for (int resize = 1; resize < 50; ++resize) game.pane().resize(columns(engine), rows(engine));
     // Another program draws over the pane before the last resize, so only a full repaint by the
     // game brings the screen back (tmux alone keeps a pane's cells across sizes).
-    {
-        const std::string tty = game.pane().status().tty;
-        int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
-        ASSERT_GE(fd, 0) << tty;
-        const std::string noise = "\x1b[H\x1b[2Jother program";
-        ASSERT_EQ(write(fd, noise.data(), noise.size()), static_cast<ssize_t>(noise.size()));
-        close(fd);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        WriteToTerminal(game.pane().status().tty, "\x1b[H\x1b[2Jother program"));
     ASSERT_TRUE(game.pane().waitForText("other program", kWait));
     game.pane().resize(80, 25);
 

@@ -42,6 +42,7 @@ struct StyledScreen {
     int columns = 0;
     std::vector<std::vector<TermCell>> cells;
     const TermCell& at(int row, int column) const { return cells.at(row - 1).at(column - 1); }
+    friend bool operator==(const StyledScreen&, const StyledScreen&) = default;
 };
 
 // Parses the output of capture-pane -p -e into cells.

@@ -216,6 +216,26 @@ bool TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
     return waitFor([&] { return status().dead; }, timeout, "the pane's process to end");
 }
 
+bool TmuxSession::waitForSteadyScreen(std::chrono::milliseconds timeout) {
+    struct Capture {
+        StyledScreen cells;
+        int cursorRow = 0;
+        int cursorColumn = 0;
+        bool cursorVisible = true;
+        bool operator==(const Capture&) const = default;
+    };
+    std::optional<Capture> last;
+    return waitFor(
+        [&] {
+            const PaneStatus pane = status();
+            Capture now{styledScreen(), pane.cursorRow, pane.cursorColumn, pane.cursorVisible};
+            const bool steady = last == now;
+            last = std::move(now);
+            return steady;
+        },
+        timeout, "two captures of the screen in a row to be the same");
+}
+
 std::string TmuxSession::describe() {
     std::ostringstream out;
     try {

@@ -81,6 +81,9 @@ public:
     bool waitForText(std::string_view text, std::chrono::milliseconds timeout);
     // Waits until the pane's process has ended.
     bool waitForExit(std::chrono::milliseconds timeout);
+    // Waits until two captures in a row, text, colours and cursor, are the same: the program
+    // has drawn all it had to draw.
+    bool waitForSteadyScreen(std::chrono::milliseconds timeout);
 
     // A printable picture of the pane: status line and the rows framed, for failure messages.
     std::string describe();
