@@ -1,7 +1,11 @@
 // The console probe run from a shell in a tmux pane, so tests can see what it left behind: the
-// terminal settings before and after it and its exit status. Coordinates: pane rows and columns
-// counted from 1.
+// terminal settings before and after it and its exit status; or run as a job of an interactive
+// shell. Either way found from outside, for tests that signal it or write on its terminal.
+// Coordinates: pane rows and columns counted from 1.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <string>
@@ -36,6 +40,38 @@ public:
         pane().sendKeys("x");
         return waitRow25("Key: 120");
     }
+
+    // Where a test that acts on the probe from outside starts: the first key shown, the probe's
+    // process and the pane's terminal found. Fatal failures otherwise, so it is called under
+    // ASSERT_NO_FATAL_FAILURE.
+    void startAndFind() {
+        ASSERT_TRUE(showFirstKey());
+        process_ = pid();
+        ASSERT_NE(process_, 0);
+        tty_ = pane().status().tty;
+    }
+    // After startAndFind: the probe's process and its terminal device.
+    pid_t process() const { return process_; }
+    const std::string& tty() const { return tty_; }
+
+private:
+    pid_t process_ = 0;
+    std::string tty_;
 };
+
+// Starts the probe as a job of the shell, waits until it is ready for keys and finds its
+// process. Fatal failures otherwise, so it is called under ASSERT_NO_FATAL_FAILURE.
+inline void StartProbeAsJob(JobControlShell& shell, pid_t& process) {
+    ASSERT_TRUE(shell.run(ShellQuote(kProbeBinary)));
+    ASSERT_TRUE(shell.pane().waitForText(kProbeReady, kProbeTimeout));
+    process = ChildNamed(shell.pane().status().pid, "console-probe");
+    ASSERT_NE(process, 0);
+}
+
+// Waits until the probe's process is stopped.
+inline bool WaitForStop(TmuxSession& pane, pid_t process) {
+    return pane.waitFor([&] { return ProcessState(process) == 'T'; }, kProbeTimeout,
+                        "the probe to stop");
+}
 
 }  // namespace sneer::testing

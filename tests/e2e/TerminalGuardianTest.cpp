@@ -49,12 +49,11 @@ TEST(TerminalGuardian, AFatalSignalOrSigkillStillGivesTheTerminalBack) {
         SCOPED_TRACE(strsignal(signalNumber));
         ProbeInShell probe(DiesBySignalOptions());
         TmuxSession& pane = probe.pane();
-        ASSERT_TRUE(probe.showFirstKey());
-        const pid_t pid = probe.pid();
-        ASSERT_NE(pid, 0);
+        ASSERT_NO_FATAL_FAILURE(probe.startAndFind());
+        const pid_t pid = probe.process();
         const pid_t guardian = GuardianOf(pane, pid);
         ASSERT_NE(guardian, 0);
-        const std::string tty = pane.status().tty;
+        const std::string& tty = probe.tty();
 
         ASSERT_EQ(kill(pid, signalNumber), 0);
         ASSERT_TRUE(probe.waitDone());
@@ -96,9 +95,8 @@ TEST(TerminalGuardian, AFatalSignalOrSigkillStillGivesTheTerminalBack) {
 TEST(TerminalGuardian, NoGuardianRemainsAfterANormalEnd) {
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
-    ASSERT_TRUE(probe.showFirstKey());
-    const pid_t pid = probe.pid();
-    ASSERT_NE(pid, 0);
+    ASSERT_NO_FATAL_FAILURE(probe.startAndFind());
+    const pid_t pid = probe.process();
     const pid_t guardian = GuardianOf(pane, pid);
     ASSERT_NE(guardian, 0);
 
@@ -113,15 +111,12 @@ TEST(TerminalGuardian, NoGuardianRemainsAfterANormalEnd) {
 TEST(TerminalGuardian, AProgramKilledWhileStoppedLeavesTheShellsTerminalAlone) {
     JobControlShell shell({}, kProbeTimeout, PromptRow::OverOldText);
     TmuxSession& pane = shell.pane();
-    ASSERT_TRUE(shell.run(ShellQuote(kProbeBinary)));
-    ASSERT_TRUE(pane.waitForText(kProbeReady, kProbeTimeout));
-    const pid_t pid = ChildNamed(pane.status().pid, "console-probe");
-    ASSERT_NE(pid, 0);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(StartProbeAsJob(shell, pid));
     const pid_t guardian = GuardianOf(pane, pid);
     ASSERT_NE(guardian, 0);
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(
-        pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    ASSERT_TRUE(WaitForStop(pane, pid));
     ASSERT_TRUE(shell.waitPrompt());
 
     // Half a command line, still in the terminal's line buffer: a guardian that took the

@@ -30,19 +30,16 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
     ASSERT_TRUE(shell.run("stty -g > " + ShellQuote(shell.dir().file("before"))));
     const std::string original = shell.waitFile("before");
     ASSERT_FALSE(original.empty());
-    ASSERT_TRUE(shell.run(ShellQuote(kProbeBinary)));
-    ASSERT_TRUE(pane.waitForText(kProbeReady, kProbeTimeout));
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(StartProbeAsJob(shell, pid));
     pane.sendKeys("x");
     ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "Key: 120"; }, kProbeTimeout,
                              "the key's codes on row 25"));
-    const pid_t pid = ChildNamed(pane.status().pid, "console-probe");
-    ASSERT_NE(pid, 0);
     const std::string tty = pane.status().tty;
     ASSERT_NE(SttyOf(tty), original) << "the probe should hold the terminal in raw mode";
 
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
-    ASSERT_TRUE(
-        pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    ASSERT_TRUE(WaitForStop(pane, pid));
     // Stopped: the terminal is as the shell had it, with the cursor shown for the shell.
     EXPECT_EQ(SttyOf(tty), original);
     ASSERT_TRUE(shell.waitPrompt());
@@ -74,14 +71,12 @@ TEST(TerminalJobControl, ContinueAfterAnUncatchableStopRedraws) {
     // seen. Whatever happened to the screen meanwhile is drawn over in full.
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
-    ASSERT_TRUE(probe.showFirstKey());
-    const pid_t pid = probe.pid();
-    ASSERT_NE(pid, 0);
-    const std::string tty = pane.status().tty;
+    ASSERT_NO_FATAL_FAILURE(probe.startAndFind());
+    const pid_t pid = probe.process();
+    const std::string& tty = probe.tty();
 
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
-    ASSERT_TRUE(
-        pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kProbeTimeout, "the probe to stop"));
+    ASSERT_TRUE(WaitForStop(pane, pid));
     WriteToTerminal(tty, "\x1b[H\x1b[2Jother program");
     ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
 
@@ -102,10 +97,9 @@ TEST(TerminalJobControl, SuspendWithoutJobControlCarriesOnAndRedraws) {
     // terminal straight back instead of being left in cooked mode.
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
-    ASSERT_TRUE(probe.showFirstKey());
-    const pid_t pid = probe.pid();
-    ASSERT_NE(pid, 0);
-    const std::string tty = pane.status().tty;
+    ASSERT_NO_FATAL_FAILURE(probe.startAndFind());
+    const pid_t pid = probe.process();
+    const std::string& tty = probe.tty();
     WriteToTerminal(tty, "\x1b[H\x1b[2Jother program");
     ASSERT_TRUE(pane.waitForText("other program", kProbeTimeout));
 
