@@ -193,6 +193,7 @@ TEST_F(BoardView, StatusLines) {
         int lives, score, levelCount, hiddenMode;
         std::string rows22to24;
         int cursorColumn;  // on row 22, behind the last level marker
+        XY player{2, 2};
     };
     const std::string thirteenFaces = "@  @  @  @  @  @  @  @  @  @  @  @  @";
     const Case cases[] = {
@@ -204,6 +205,7 @@ TEST_F(BoardView, StatusLines) {
         {"tenth level", 3, 0, 10, 0, "$ $ $ $ $ $ $ $ $ $\n@  @\nScore: 0", 21},
         {"random levels", 3, 0, 11, 0, "\n@  @\nScore: 0", 1},
         {"hidden mode", 3, 0, 5, 1, "\n@  @\n 2  2 Score: 0", 1},
+        {"hidden mode shows x before y", 3, 0, 5, 1, "\n@  @\n 3  7 Score: 0", 1, {3, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +214,7 @@ TEST_F(BoardView, StatusLines) {
         rig.state.score = c.score;
         rig.state.levelCount = c.levelCount;
         rig.state.hiddenMode = c.hiddenMode;
+        rig.PutPlayer(c.player.x, c.player.y);
         Draw();
         EXPECT_EQ(Screen(22, 24), Glyphs(c.rows22to24));
         EXPECT_EQ(rig.console.screen().cursorRow, 22);

@@ -11,6 +11,7 @@
 
 #include "play/TurnLoop.h"
 #include "tests/support/PlayRig.h"
+#include "tests/support/ScreenDump.h"
 
 namespace sneer {
 namespace {
@@ -31,6 +32,7 @@ struct TurnCase {
     std::optional<XY> enemy{};   // slot 1, when one is in play
     std::optional<XY> target{};  // checked when the loop handed over to LoseLife
     std::vector<std::pair<XY, CellCode>> cells{};
+    std::string centre{};  // when given, the picture at the view's centre, the player's cell
     std::string lastKey{};
     std::string pendingKey{};  // the first key still queued afterwards
 };
@@ -246,6 +248,13 @@ const TurnCase kTurnCases[] = {
      .score = 1010,
      .lives = 3,
      .lastKey = "6"},
+    {.name = "nor does a round hundred that is no thousand",
+     .arrange = [](PlayRig& r) { r.state.score = 1090; },
+     .keys = "6",
+     .player = {3, 2},
+     .score = 1100,
+     .lives = 3,
+     .lastKey = "6"},
     {.name = "q leaves at once, keeping the marks and the score",
      .arrange =
          [](PlayRig& r) {
@@ -276,6 +285,14 @@ const TurnCase kTurnCases[] = {
      .enemy = XY{2, 2},
      .target = XY{2, 2},
      .pendingKey = "6"},
+    {.name = "a catch at the start of a turn shows the enemy's face on the player's cell",
+     .arrange = [](PlayRig& r) { r.PutEnemy(1, 2, 2); },
+     .step = Step::LoseLife,
+     .moveCount = 0,
+     .enemy = XY{2, 2},
+     .target = XY{2, 2},
+     .cells = {{{2, 2}, CellCode::Enemy}},
+     .centre = "\\ /\n\\_/\n   "},
     {.name = "an enemy steps onto the player standing still: caught next turn",
      .arrange =
          [](PlayRig& r) {
@@ -345,6 +362,14 @@ TEST_P(TurnLoop, Scenario) {
     }
     for (const auto& [cell, code] : c.cells) {
         EXPECT_EQ(rig.at(cell.x, cell.y), code) << "(" << cell.x << ", " << cell.y << ")";
+    }
+    if (!c.centre.empty()) {
+        // With both view radii 2 the player's cell is drawn on rows 12..14, columns 13..15.
+        std::string centre;
+        for (int row = 12; row <= 14; ++row)
+            centre +=
+                testing::Row(rig.console.screen(), row).substr(12, 3) + (row < 14 ? "\n" : "");
+        EXPECT_EQ(centre, c.centre);
     }
     EXPECT_EQ(rig.state.lastKey, c.lastKey);
     EXPECT_EQ(rig.console.PollKey(), c.pendingKey);
