@@ -1,6 +1,5 @@
 // A pane's cells as tmux's capture-pane -p -e prints them (text with SGR sequences, one line a
 // row), parsed into characters, colours and attributes.
-// Coordinates: pane rows and columns counted from 1 (row 1 at the top).
 #pragma once
 
 #include <string>
