@@ -2,8 +2,10 @@
 #include "app/RunOnTerminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "console/ToneOutput.h"
 #include "platform/PosixSignals.h"
@@ -17,9 +19,9 @@ namespace {
 
 // Returns the signal that ended the program from outside, or 0. Every object that holds the
 // terminal is gone when this returns, so the terminal has been given back.
-int RunAndGiveBack(Sound sound, const ConsoleProgram& program) {
+int RunAndGiveBack(TerminalProfile profile, Sound sound, const ConsoleProgram& program) {
     SteadyClock clock;
-    PosixTerminal terminal(clock);
+    PosixTerminal terminal(clock, std::move(profile));
     // Made after the terminal, so that an audio thread inherits the blocked signal mask and the
     // signals reach only the thread that waits for keys.
     std::unique_ptr<ToneOutput> toneOutput;
@@ -45,9 +47,20 @@ int RunOnTerminal(const char* programName, Sound sound, const ConsoleProgram& pr
         std::fprintf(stderr, "%s: needs a terminal on standard input and output\n", programName);
         return 1;
     }
+    TerminalProfile profile = StandardOutputProfile();
+    if (!profile.cursorAddressing) {
+        // Checked before anything reaches the terminal: the screen cannot be drawn without
+        // placing the cursor, and output meant for another terminal would only garble this one.
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr,
+                     "%s: the terminal type \"%s\" cannot place the cursor; run the game in a "
+                     "terminal that can, such as xterm (set TERM to match it)\n",
+                     programName, term != nullptr ? term : "");
+        return 1;
+    }
     int signalNumber = 0;
     try {
-        signalNumber = RunAndGiveBack(sound, program);
+        signalNumber = RunAndGiveBack(std::move(profile), sound, program);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", programName, error.what());
         return 1;

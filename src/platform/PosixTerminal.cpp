@@ -13,19 +13,13 @@
 #include <clocale>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
-#include "platform/TerminalCaps.h"
 #include "platform/WriteAll.h"
 
 namespace sneer {
 
 namespace {
-
-// The caps are asked for once the locale is the user's, so that a UTF-8 locale is seen as one.
-TerminalCaps CapsOfStandardOutput() {
-    std::setlocale(LC_CTYPE, "");
-    return QueryTerminalCaps(STDOUT_FILENO);
-}
 
 // Raw input as the game needs it: every byte as typed, no echo, and no byte with a meaning of
 // its own (Ctrl+C is the key with code 3, Ctrl+S and Ctrl+Z are keys, Enter arrives as 13).
@@ -63,6 +57,11 @@ bool StandardStreamsAreTerminals() {
     return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
 }
 
+TerminalProfile StandardOutputProfile() {
+    std::setlocale(LC_CTYPE, "");
+    return LoadTerminalProfile(STDOUT_FILENO);
+}
+
 PosixTerminal::DivertedStandardError::DivertedStandardError() {
     saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -79,9 +78,8 @@ void PosixTerminal::DivertedStandardError::putBack() {
     saved_ = -1;
 }
 
-PosixTerminal::PosixTerminal(Clock& clock)
-    : clock_(clock), renderer_(CapsOfStandardOutput()),
-      terminfo_(ReadTerminfoStrings(STDOUT_FILENO)) {
+PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
+    : clock_(clock), profile_(std::move(profile)), renderer_(profile_.caps) {
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
         throw std::runtime_error("standard input is not a terminal");
     // Before any other thread exists, so that the sound thread inherits the blocked signals.
@@ -99,17 +97,23 @@ void PosixTerminal::enterRawMode() {
     guardian_.holding(true);
     SetAttributes(TCSANOW, RawFrom(saved_));
     raw_ = true;
-    WriteAll(STDOUT_FILENO, terminfo_.hideCursor);
+    // The keys then send the strings terminfo names for them. With Num Lock on, the numeric pad
+    // still sends its digits in this mode (xterm, urxvt, st, mlterm, kitty, alacritty and VTE
+    // terminals, tried under a virtual display), so the game is steered with it as before.
+    WriteAll(STDOUT_FILENO, profile_.keypadOn + profile_.caps.cursor.hide);
 }
 
 void PosixTerminal::leaveRawMode() {
     if (!raw_) return;
+    std::string out;
     if (!finishWritten_) {
         // The cursor goes where the console's cursor stands, in the terminal's own shape; before
         // the first frame nothing was drawn, so the cursor is only shown again where it is.
-        WriteAll(STDOUT_FILENO, presented_ ? renderer_.finish(lastScreen_)
-                                           : terminfo_.resetAttributes + terminfo_.showCursor);
+        out = presented_ ? renderer_.finish(lastScreen_)
+                         : profile_.resetAttributes + profile_.caps.cursor.show;
     }
+    out += profile_.keypadOff;
+    WriteAll(STDOUT_FILENO, out);
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
     SetAttributes(TCSAFLUSH, saved_);
     raw_ = false;
@@ -262,7 +266,7 @@ void PosixTerminal::finish(const Screen& screen) {
 }
 
 std::vector<std::pair<std::string, std::string>> PosixTerminal::terminfoKeys() const {
-    return terminfo_.keys;
+    return profile_.keys;
 }
 
 }  // namespace sneer

@@ -10,22 +10,27 @@
 #include <vector>
 
 #include "console/Clock.h"
+#include "console/Terminal.h"
 #include "platform/PosixSignals.h"
 #include "platform/Renderer.h"
-#include "console/Terminal.h"
 #include "platform/TerminalGuardian.h"
-#include "platform/TerminfoStrings.h"
+#include "platform/TerminalProfile.h"
 
 namespace sneer {
 
 // True when standard input and standard output are both terminals.
 bool StandardStreamsAreTerminals();
 
+// The profile of the terminal on standard output, read once; sets LC_CTYPE from the environment
+// first, so that a UTF-8 locale is seen as one.
+TerminalProfile StandardOutputProfile();
+
 class PosixTerminal final : public Terminal {
 public:
-    // Saves the terminal's settings, enters raw mode without echo and signal keys, hides the
-    // cursor and installs the signal handlers. Needs StandardStreamsAreTerminals().
-    explicit PosixTerminal(Clock& clock);
+    // Saves the terminal's settings, enters raw mode without echo and signal keys, turns the
+    // keypad-transmit mode on, hides the cursor and installs the signal handlers. Needs
+    // StandardStreamsAreTerminals().
+    explicit PosixTerminal(Clock& clock, TerminalProfile profile = StandardOutputProfile());
     // Gives the terminal back if finish has not (an exception or a signal unwound the program).
     ~PosixTerminal() override;
 
@@ -57,7 +62,8 @@ private:
     };
 
     void enterRawMode();
-    // Gives the terminal its settings back and shows the cursor, keeping the handlers (suspend).
+    // Gives the terminal its settings back, the keypad its normal mode and shows the cursor,
+    // keeping the handlers (suspend).
     void leaveRawMode();
     // Acts on the signals noted while ppoll waited; throws ConsoleClosed for the ending ones.
     void actOnSignals();
@@ -71,8 +77,8 @@ private:
 
     Clock& clock_;
     DivertedStandardError stderr_;
+    TerminalProfile profile_;
     Renderer renderer_;
-    TerminfoStrings terminfo_;
     termios saved_{};
     SignalSetup signals_;
     TerminalGuardian guardian_;  // gives the terminal back should the program die by a signal

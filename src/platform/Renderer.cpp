@@ -1,5 +1,5 @@
 // Draws the screen model on a terminal by sending only what changed: CUP to jump over unchanged
-// cells, SGR only when the colours differ from those last sent, DECTCEM/DECSCUSR for the cursor.
+// cells, SGR only when the colours differ from those last sent, the terminal's own strings for the cursor.
 // Coordinates: screen rows/columns for the model and shown_, terminal rows/columns (1-based) for
 // everything sent; a 40-column screen puts screen column c on terminal columns 2c-1 and 2c.
 #include "platform/Renderer.h"
@@ -13,8 +13,6 @@
 namespace sneer {
 namespace {
 
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kEraseLineRight = "\x1b[K";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 
@@ -108,7 +106,7 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
     }
     // The cursor is hidden while cells are drawn, so it does not flicker across the screen.
     if (!out.empty() && cursorVisible_ != Visibility::Hidden) {
-        out.insert(0, kHideCursor);
+        out.insert(0, caps_.cursor.hide);
         cursorVisible_ = Visibility::Hidden;
     }
     placeCursor(out, screen, drawnRows);
@@ -189,23 +187,29 @@ void Renderer::placeCursor(std::string& out, const Screen& screen, int drawnRows
                       column <= columns_;
     if (!show) {
         if (cursorVisible_ != Visibility::Hidden) {
-            out += kHideCursor;
+            out += caps_.cursor.hide;
             cursorVisible_ = Visibility::Hidden;
         }
         return;
     }
-    if (caps_.cursorShapes && (!shapeKnown_ || shapeSent_ != screen.cursorShape)) {
-        // Steady shapes: a blinking cursor would blink out of step with the software blink.
-        out += screen.cursorShape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+    auto showCursor = [&] {
+        if (cursorVisible_ == Visibility::Shown) return;
+        out += caps_.cursor.show;
+        cursorVisible_ = Visibility::Shown;
+        if (caps_.cursor.showResetsShape) shapeKnown_ = false;
+    };
+    // Where showing resets the shape, the shape follows; elsewhere it comes first, so the cursor
+    // never appears in the wrong one.
+    if (caps_.cursor.showResetsShape) showCursor();
+    if (caps_.cursor.shapes() && (!shapeKnown_ || shapeSent_ != screen.cursorShape)) {
+        out += screen.cursorShape == CursorShape::Underline ? caps_.cursor.underline
+                                                            : caps_.cursor.block;
         shapeKnown_ = true;
         shapeSent_ = screen.cursorShape;
         shapesUsed_ = true;
     }
     if (cursorRow_ != row || cursorColumn_ != column) moveTo(out, row, column);
-    if (cursorVisible_ != Visibility::Shown) {
-        out += kShowCursor;
-        cursorVisible_ = Visibility::Shown;
-    }
+    showCursor();
 }
 
 void Renderer::setColours(std::string& out, const Cell& cell, bool blank) {
@@ -266,14 +270,14 @@ std::string Renderer::finish(const Screen& screen) {
     sgr_ = Sgr{};
     sgrKnown_ = true;
     if (shapesUsed_) {
-        out += "\x1b[0 q";
+        out += caps_.cursor.shapeReset;
         shapeKnown_ = false;
     }
     const int rows = rows_ > 0 ? rows_ : kScreenRows;
     const int columns = columns_ > 0 ? columns_ : kMaxColumns;
     moveTo(out, std::clamp(screen.cursorRow, 1, rows),
            std::min(cursorTerminalColumn(screen), columns));
-    out += kShowCursor;
+    out += caps_.cursor.show;
     cursorVisible_ = Visibility::Shown;
     return out;
 }

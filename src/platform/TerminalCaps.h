@@ -1,24 +1,42 @@
-// What the terminal on standard output can do, as terminfo and the locale tell it: the number of
-// colours, the character set, cursor shapes and how its last column wraps. No coordinates.
+// What the renderer needs to know of the terminal: its colours, character set, how its last
+// column wraps and the strings that hide, show, shape and colour its cursor. Filled once at
+// start-up by LoadTerminalProfile (TerminalProfile.h). No coordinates.
 #pragma once
+
+#include <array>
+#include <string>
 
 #include "console/Charset.h"
 
 namespace sneer {
 
+struct CursorControl {
+    std::string hide = "\x1b[?25l";
+    std::string show = "\x1b[?25h";
+    // The two shapes of the line editor; both empty where the terminal's shape is left alone.
+    std::string underline;
+    std::string block;
+    // Gives the terminal its own shape back; sent only when a shape was set.
+    std::string shapeReset;
+    // Showing the cursor also resets its shape (the Linux console's cnorm), so a shape is sent
+    // again after every show.
+    bool showResetsShape = false;
+    // Sets the cursor's colour to PC colour 0..15; all empty where the colour is left alone.
+    std::array<std::string, 16> colour;
+    std::string colourReset;
+
+    bool shapes() const { return !block.empty(); }
+    bool colours() const { return !colour[0].empty(); }
+};
+
 struct TerminalCaps {
     int colours = 8;       // below 16: bright foregrounds as bold + 30..37; 16 or more: SGR 90..97
     Charset charset;       // what glyphs are sent in; the ASCII stand-ins for what it lacks
     Charset typedCharset;  // what the bytes typed on it are read as
-    bool cursorShapes = false;  // DECSCUSR is understood
     // Writing the last column moves the cursor to the next row at once (terminfo "am" without
     // "xenl"): the bottom-right cell of the terminal is then never written, as that would scroll.
     bool lastColumnWraps = false;
+    CursorControl cursor;
 };
-
-// Asks terminfo about the terminal named by TERM on fd and the locale about its character set
-// (the caller has called setlocale(LC_CTYPE, "")). Never fails and prints nothing: without TERM, or with a TERM
-// that terminfo does not know, it answers for a plain ANSI terminal with 8 colours.
-TerminalCaps QueryTerminalCaps(int fd);
 
 }  // namespace sneer

@@ -63,6 +63,12 @@ inline std::string SttyOf(const std::string& tty) {
     return RunProgram({"/bin/sh", "-c", "stty -g < " + ShellQuote(tty)}).out;
 }
 
+// True while the pane's keypad is in keypad-transmit mode: the application keypad (DECKPAM) and
+// application cursor keys (DECCKM) that the screen entry's smkx turns on.
+inline bool KeypadTransmit(TmuxSession& pane) {
+    return pane.tmux({"display-message", "-p", "#{keypad_flag}#{keypad_cursor_flag}"}) == "11\n";
+}
+
 // Row number of the pane as text, or "" when the pane has fewer rows.
 inline std::string Row(TmuxSession& pane, int number) {
     std::vector<std::string> rows = pane.rows();

@@ -1,6 +1,7 @@
 // The real terminal given back on every way out of the program: the "q" key through EndProgram
 // and each terminating signal leave the terminal settings exactly as found, the cursor shown at
-// the console's cursor, the last screen in view and the alternate screen never used.
+// the console's cursor, the keypad in its normal mode, the last screen in view and the alternate
+// screen never used. A terminal that cannot place the cursor is refused before anything is sent.
 // Coordinates: pane rows and columns counted from 1.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBackAsFound) {
         ASSERT_TRUE(probe.waitReady());
         EXPECT_FALSE(probe.pane().status().alternateScreen);
         EXPECT_FALSE(probe.pane().status().cursorVisible) << probe.pane().describe();
+        EXPECT_TRUE(KeypadTransmit(probe.pane())) << "keypad-transmit mode while it runs";
         // A key leaves the console's cursor at a known place: row 25, right after its codes.
         ASSERT_TRUE(probe.showFirstKey());
         pid_t pid = probe.pid();
@@ -40,6 +42,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBackAsFound) {
 
         c.end(probe, pid);
         ASSERT_NO_FATAL_FAILURE(probe.expectTerminalGivenBack(c.expectedStatus));
+        EXPECT_FALSE(KeypadTransmit(probe.pane()));
 
         PaneStatus pane = probe.pane().status();
         EXPECT_EQ(pane.cursorRow, 25);
@@ -83,6 +86,19 @@ TEST(TerminalRestore, ShellOutputAfterTheProgramHasTheDefaultColours) {
         EXPECT_FALSE(shell.blink);
         EXPECT_FALSE(shell.reverse);
     }
+}
+
+TEST(TerminalRestore, ATerminalThatCannotPlaceTheCursorIsRefused) {
+    TmuxOptions options;
+    options.terminal = "dumb";
+    ProbeInShell probe(options, "", " 2> err");
+    ASSERT_NO_FATAL_FAILURE(probe.expectTerminalGivenBack(1));
+    const std::optional<std::string> message = probe.dir().read("err");
+    ASSERT_TRUE(message.has_value());
+    EXPECT_NE(message->find("\"dumb\" cannot place the cursor"), std::string::npos) << *message;
+    EXPECT_EQ(probe.pane().text().find_first_not_of('\n'), std::string::npos)
+        << "nothing written to the terminal\n"
+        << probe.pane().describe();
 }
 
 }  // namespace

@@ -37,11 +37,13 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
                              "the key's codes on row 25"));
     const std::string tty = pane.status().tty;
     ASSERT_NE(SttyOf(tty), original) << "the probe should hold the terminal in raw mode";
+    EXPECT_TRUE(KeypadTransmit(pane));
 
     ASSERT_EQ(kill(pid, SIGTSTP), 0);
     ASSERT_TRUE(WaitForStop(pane, pid));
     // Stopped: the terminal is as the shell had it, with the cursor shown for the shell.
     EXPECT_EQ(SttyOf(tty), original);
+    EXPECT_FALSE(KeypadTransmit(pane)) << "the keypad in its normal mode for the shell";
     ASSERT_TRUE(shell.waitPrompt());
     EXPECT_TRUE(pane.status().cursorVisible) << pane.describe();
     // Meanwhile something else clears the screen.
@@ -56,6 +58,7 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
     EXPECT_EQ(pane.text().find("other program"), std::string::npos) << pane.describe();
     // Raw mode again: a key counts at once, without Enter and without echo.
     EXPECT_NE(SttyOf(tty), original);
+    EXPECT_TRUE(KeypadTransmit(pane));
     pane.sendKeys("y");
     ASSERT_TRUE(pane.waitFor([&] { return Row(pane, 25) == "Key: 121"; }, kProbeTimeout,
                              "the next key's codes on row 25"));

@@ -13,11 +13,16 @@
 
 namespace sneer::testing {
 
+// cursorShapes: DECSCUSR's steady shapes, with 0 as the reset, as a VTE terminal has them.
 inline TerminalCaps Caps(int colours, bool utf8 = true, bool cursorShapes = true) {
     TerminalCaps caps;
     caps.colours = colours;
     caps.charset.utf8 = utf8;
-    caps.cursorShapes = cursorShapes;
+    if (cursorShapes) {
+        caps.cursor.underline = "\x1b[4 q";
+        caps.cursor.block = "\x1b[2 q";
+        caps.cursor.shapeReset = "\x1b[0 q";
+    }
     return caps;
 }
 

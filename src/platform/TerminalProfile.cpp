@@ -1,0 +1,199 @@
+// Makes the terminal's profile from its terminfo entry and its family. No coordinates.
+#include "platform/TerminalProfile.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "console/PcKeys.h"
+
+namespace sneer {
+
+namespace {
+
+struct FamilyName {
+    std::string_view prefix;
+    TerminalFamily family;
+};
+
+// TERM prefixes, longest first where one begins another (xterm-kitty before xterm).
+constexpr FamilyName kFamilyNames[] = {
+    {"xterm-kitty", TerminalFamily::Kitty},
+    {"xterm", TerminalFamily::Xterm},
+    {"rxvt", TerminalFamily::Rxvt},
+    {"vte", TerminalFamily::Vte},
+    {"gnome", TerminalFamily::Vte},
+    {"alacritty", TerminalFamily::Alacritty},
+    {"st-", TerminalFamily::St},
+    {"mlterm", TerminalFamily::Mlterm},
+    {"foot", TerminalFamily::Foot},
+    {"wezterm", TerminalFamily::Wezterm},
+    {"screen", TerminalFamily::Screen},
+    {"tmux", TerminalFamily::Tmux},
+    {"linux", TerminalFamily::Linux},
+};
+
+struct KeyName {
+    const char* capability;
+    const PcKey& key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"kcuu1", pc::kUp},     {"kcud1", pc::kDown},   {"kcub1", pc::kLeft}, {"kcuf1", pc::kRight},
+    {"khome", pc::kHome},   {"kend", pc::kEnd},     {"kpp", pc::kPageUp}, {"knp", pc::kPageDown},
+    {"kich1", pc::kInsert}, {"kdch1", pc::kDelete}, {"kf1", pc::kF1},     {"kf2", pc::kF2},
+    {"kf3", pc::kF3},       {"kf4", pc::kF4},       {"kf5", pc::kF5},     {"kf6", pc::kF6},
+    {"kf7", pc::kF7},       {"kf8", pc::kF8},       {"kf9", pc::kF9},     {"kf10", pc::kF10},
+    {"kf11", pc::kF11},     {"kf12", pc::kF12},
+};
+
+const PcKey* KeyOfCapability(std::string_view capability) {
+    for (const KeyName& name : kKeyNames)
+        if (capability == name.capability) return &name.key;
+    return nullptr;
+}
+
+// The families that take DECSCUSR (CSI Ps SP q) though their entries may lack "Ss". Not the
+// Linux console, which would print the final 'q'.
+bool TakesDecscusr(TerminalFamily family) {
+    switch (family) {
+    case TerminalFamily::Xterm:
+    case TerminalFamily::Rxvt:
+    case TerminalFamily::Vte:
+    case TerminalFamily::Kitty:
+    case TerminalFamily::Alacritty:
+    case TerminalFamily::St:
+    case TerminalFamily::Mlterm:
+    case TerminalFamily::Foot:
+    case TerminalFamily::Wezterm:
+    case TerminalFamily::Screen:
+    case TerminalFamily::Tmux: return true;
+    case TerminalFamily::Other:
+    case TerminalFamily::Linux: return false;
+    }
+    return false;
+}
+
+// The family's own shape reset for an entry without "Se". xterm and urxvt read DECSCUSR 0 as a
+// blinking block, not as the user's shape, so they get the steady block they start with; st and
+// mlterm start with it too. In VTE, kitty, alacritty, foot and wezterm 0 is the user's own shape,
+// and tmux reads it as its default, which it passes on as the outer terminal's reset.
+std::string FamilyShapeReset(TerminalFamily family) {
+    switch (family) {
+    case TerminalFamily::Xterm:
+    case TerminalFamily::Rxvt:
+    case TerminalFamily::St:
+    case TerminalFamily::Mlterm: return "\x1b[2 q";
+    default: return "\x1b[0 q";
+    }
+}
+
+// The families known to take OSC 12 (cursor colour) and OSC 112 (its reset) though their entries
+// may lack "Cs": urxvt's entry never has it.
+bool TakesOsc12(TerminalFamily family) {
+    switch (family) {
+    case TerminalFamily::Xterm:
+    case TerminalFamily::Rxvt:
+    case TerminalFamily::Vte:
+    case TerminalFamily::Kitty:
+    case TerminalFamily::Alacritty:
+    case TerminalFamily::Foot:
+    case TerminalFamily::Wezterm:
+    case TerminalFamily::Tmux: return true;
+    default: return false;
+    }
+}
+
+void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const TerminfoEntry& entry) {
+    if (family == TerminalFamily::Linux && !entry.visibleCursor.empty() &&
+        !entry.normalCursor.empty()) {
+        // The console's own sizes: cnorm the underline it starts with, cvvis a larger block.
+        cursor.underline = entry.normalCursor;
+        cursor.block = entry.visibleCursor;
+        cursor.shapeReset = entry.normalCursor;
+        cursor.showResetsShape = true;
+        return;
+    }
+    if (!entry.steadyBlock.empty() && (!entry.shapeReset.empty() || TakesDecscusr(family))) {
+        cursor.underline = entry.steadyUnderline;
+        cursor.block = entry.steadyBlock;
+        cursor.shapeReset = !entry.shapeReset.empty() ? entry.shapeReset : FamilyShapeReset(family);
+        return;
+    }
+    if (TakesDecscusr(family)) {
+        cursor.underline = "\x1b[4 q";
+        cursor.block = "\x1b[2 q";
+        cursor.shapeReset = FamilyShapeReset(family);
+    }
+}
+
+void SetCursorColours(CursorControl& cursor, TerminalFamily family, const TerminfoEntry& entry) {
+    if (!entry.cursorColour[0].empty() && !entry.cursorColourReset.empty()) {
+        cursor.colour = entry.cursorColour;
+        cursor.colourReset = entry.cursorColourReset;
+        return;
+    }
+    if (!TakesOsc12(family)) return;
+    for (int colour = 0; colour < 16; ++colour)
+        cursor.colour[static_cast<std::size_t>(colour)] = "\x1b]12;" + RgbText(colour) + "\a";
+    cursor.colourReset = "\x1b]112\a";
+}
+
+}  // namespace
+
+TerminalFamily FamilyOf(const TerminalIdentity& identity) {
+    const std::string_view term = identity.term;
+    TerminalFamily family = TerminalFamily::Other;
+    for (const FamilyName& name : kFamilyNames) {
+        if (term.substr(0, name.prefix.size()) == name.prefix) {
+            family = name.family;
+            break;
+        }
+    }
+    if (term == "st") family = TerminalFamily::St;
+    // VTE terminals call themselves xterm.
+    if (identity.vteVersion && family == TerminalFamily::Xterm) family = TerminalFamily::Vte;
+    if (identity.insideTmux && family == TerminalFamily::Screen) family = TerminalFamily::Tmux;
+    return family;
+}
+
+TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry& entry) {
+    TerminalProfile profile;
+    profile.family = FamilyOf(identity);
+    profile.caps.charset = identity.charsets.shown;
+    profile.caps.typedCharset = identity.charsets.typed;
+    CursorControl& cursor = profile.caps.cursor;
+    if (entry.found) {
+        profile.cursorAddressing = !entry.cursorAddress.empty();
+        // An entry without colours (-1) still gets the 8 ANSI colours: every emulator in use
+        // draws them, and a display without colour ignores them.
+        if (entry.colours > 0) profile.caps.colours = entry.colours;
+        profile.caps.lastColumnWraps = entry.autoMargins && !entry.ignoresNewlineAtMargin;
+        if (!entry.hideCursor.empty()) cursor.hide = entry.hideCursor;
+        if (!entry.normalCursor.empty()) cursor.show = entry.normalCursor;
+        if (!entry.resetAttributes.empty()) profile.resetAttributes = entry.resetAttributes;
+        // Both or neither: a mode turned on must be turned off again.
+        if (!entry.keypadOn.empty() && !entry.keypadOff.empty()) {
+            profile.keypadOn = entry.keypadOn;
+            profile.keypadOff = entry.keypadOff;
+        }
+        for (const auto& [capability, bytes] : entry.keys) {
+            if (const PcKey* key = KeyOfCapability(capability))
+                profile.keys.emplace_back(bytes, ScanKeyText(*key, 0));
+        }
+    }
+    SetCursorShapes(cursor, profile.family, entry);
+    SetCursorColours(cursor, profile.family, entry);
+    return profile;
+}
+
+TerminalProfile LoadTerminalProfile(int fd) {
+    TerminalIdentity identity;
+    const char* term = std::getenv("TERM");
+    if (term != nullptr) identity.term = term;
+    identity.vteVersion = std::getenv("VTE_VERSION") != nullptr;
+    identity.insideTmux = std::getenv("TMUX") != nullptr;
+    identity.charsets = QueryLocaleCharsets();
+    return ProfileOf(identity, ReadTerminfoEntry(term, fd));
+}
+
+}  // namespace sneer

@@ -1,0 +1,65 @@
+// Everything the game knows of its terminal, made once at start-up from one terminfo load, TERM,
+// a few environment hints and the locale: what the renderer needs (TerminalCaps), the keypad
+// mode strings and the key strings. No coordinates.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/LocaleCharset.h"
+#include "platform/TerminalCaps.h"
+#include "platform/TerminfoEntry.h"
+
+namespace sneer {
+
+// Terminal families with cursor habits that terminfo does not always tell.
+enum class TerminalFamily {
+    Other,
+    Xterm,
+    Rxvt,
+    Vte,
+    Kitty,
+    Alacritty,
+    St,
+    Mlterm,
+    Foot,
+    Wezterm,
+    Screen,
+    Tmux,
+    Linux
+};
+
+// Who the terminal says it is.
+struct TerminalIdentity {
+    std::string term;         // TERM, empty when unset
+    bool vteVersion = false;  // VTE_VERSION is set: a VTE terminal, whatever TERM says
+    bool insideTmux = false;  // TMUX is set: TERM=screen names tmux
+    LocaleCharsets charsets;  // the locale's character set, shown and typed
+};
+
+struct TerminalProfile {
+    // The entry can place the cursor. A known entry without "cup" (TERM=dumb) cannot show the
+    // game; an unknown TERM gets the ANSI fallback, which can.
+    bool cursorAddressing = true;
+    TerminalFamily family = TerminalFamily::Other;
+    TerminalCaps caps;
+    std::string resetAttributes = "\x1b[m";
+    // The keypad-transmit mode, on while the game runs, as curses programs have it. The key
+    // strings below are the ones the keys send in that mode.
+    std::string keypadOn;
+    std::string keypadOff;
+    // (bytes the key sends, PC key text: code 0 and the scan code)
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+TerminalFamily FamilyOf(const TerminalIdentity& identity);
+
+// The profile for this identity and entry. Pure: tests hand it entries of their own.
+TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry& entry);
+
+// The identity from the environment and the locale's character sets (the caller has called
+// setlocale(LC_CTYPE, "")), the entry read once for fd, and the profile made of both. Never fails, prints nothing.
+TerminalProfile LoadTerminalProfile(int fd);
+
+}  // namespace sneer

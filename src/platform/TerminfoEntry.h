@@ -1,0 +1,48 @@
+// The one read of the terminal's terminfo entry: the few capabilities the game uses, copied out
+// while the entry is loaded, with the parameterised ones already filled in. No coordinates.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sneer {
+
+struct TerminfoEntry {
+    bool found = false;  // false: no TERM, or terminfo does not know it; everything else empty
+    int colours = -1;    // "colors"; -1 when absent
+    bool autoMargins = false;             // "am"
+    bool ignoresNewlineAtMargin = false;  // "xenl"
+    // The string capabilities, empty when the entry lacks them.
+    std::string cursorAddress;    // "cup", unfilled: only whether it is there matters
+    std::string hideCursor;       // "civis"
+    std::string normalCursor;     // "cnorm"
+    std::string visibleCursor;    // "cvvis"
+    std::string resetAttributes;  // "sgr0"
+    std::string keypadOn;         // "smkx"
+    std::string keypadOff;        // "rmkx"
+    std::string steadyUnderline;  // "Ss" with 4
+    std::string steadyBlock;      // "Ss" with 2
+    std::string shapeReset;       // "Se"
+    // "Cs" filled with each PC colour's RGB text, and "Cr".
+    std::array<std::string, 16> cursorColour;
+    std::string cursorColourReset;
+    // Key strings as the keypad-transmit mode sends them: (capability name, bytes).
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+// The names of the key capabilities read into TerminfoEntry::keys.
+inline constexpr std::array<const char*, 22> kTerminfoKeyNames = {
+    "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1", "kf1",
+    "kf2",   "kf3",   "kf4",   "kf5",   "kf6",   "kf7",  "kf8", "kf9", "kf10",  "kf11",  "kf12"};
+
+// The X colour text of PC colour 0..15 ("rgb:aa/00/aa"), as the cursor colour is set with it.
+std::string RgbText(int pcColour);
+
+// Loads the entry named term (nullptr or empty: none) for fd with one setupterm, copies the
+// capabilities out and drops the entry again, so whatever terminfo state others set up stays as
+// it was. Prints nothing.
+TerminfoEntry ReadTerminfoEntry(const char* term, int fd);
+
+}  // namespace sneer

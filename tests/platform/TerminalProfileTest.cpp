@@ -1,0 +1,265 @@
+// What the terminal's profile makes of TERM, its terminfo entry, the environment's hints and the
+// locale: real entries read once, a missing or unknown TERM (plain ANSI, and nothing printed),
+// an entry that cannot place the cursor, the locale's character set, and the cursor's shapes and
+// colour by family.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/TerminalProfile.h"
+#include "tests/support/Latin1Locale.h"
+
+namespace sneer::testing {
+namespace {
+
+// Sets TERM (or unsets it, for nullptr) for one test and puts the old value back.
+class TermVariable {
+public:
+    explicit TermVariable(const char* value) {
+        if (const char* old = std::getenv("TERM")) old_ = old;
+        if (value != nullptr) {
+            setenv("TERM", value, 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+    ~TermVariable() {
+        if (old_) {
+            setenv("TERM", old_->c_str(), 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+struct TermCase {
+    const char* term;
+    int colours;
+    bool lastColumnWraps;
+    bool cursorAddressing;
+    const char* keypadOn;
+    const char* shapeReset;  // "" when shapes are left alone
+};
+
+constexpr TermCase kTermCases[] = {
+    {"xterm-256color", 256, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
+    {"xterm", 8, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
+    {"rxvt-unicode-256color", 256, false, true, "\x1b=", "\x1b[2 q"},
+    {"screen", 8, false, true, "\x1b[?1h\x1b=", "\x1b[0 q"},
+    {"tmux-256color", 256, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
+    {"linux", 8, false, true, "", "\x1b[?25h\x1b[?0c"},
+    {"vt100", 8, false, true, "\x1b[?1h\x1b=", ""},  // no colours in terminfo: the ANSI eight
+    {"dumb", 8, true, false, "", ""},                // cannot place the cursor
+    {"no-such-terminal-anywhere", 8, false, true, "", ""},  // unknown: the ANSI fallback
+    // Unknown, but named like a terminal whose cursor habits are known (a new terminal over ssh).
+    {"alacritty-no-such-variant", 8, false, true, "", "\x1b[0 q"},
+    {"", 8, false, true, "", ""},
+    {nullptr, 8, false, true, "", ""},
+};
+
+TEST(TerminalProfile, TermNamesTheTerminal) {
+    for (const TermCase& c : kTermCases) {
+        SCOPED_TRACE(c.term != nullptr ? c.term : "(unset)");
+        TermVariable term(c.term);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const TerminalProfile profile = LoadTerminalProfile(STDOUT_FILENO);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(profile.caps.colours, c.colours);
+        EXPECT_EQ(profile.caps.lastColumnWraps, c.lastColumnWraps);
+        EXPECT_EQ(profile.cursorAddressing, c.cursorAddressing);
+        EXPECT_EQ(profile.keypadOn, c.keypadOn);
+        EXPECT_EQ(profile.keypadOff.empty(), profile.keypadOn.empty()) << "on and off go together";
+        EXPECT_EQ(profile.caps.cursor.shapeReset, c.shapeReset);
+        EXPECT_EQ(profile.caps.cursor.shapes(), *c.shapeReset != '\0');
+        EXPECT_EQ(out, "") << "nothing may be printed over the game";
+        EXPECT_EQ(err, "");
+    }
+}
+
+// The strings for the keypad-transmit mode come from the same load as the mode itself.
+TEST(TerminalProfile, KeyStringsAreTheKeypadModeOnes) {
+    TermVariable term("xterm");
+    const TerminalProfile profile = LoadTerminalProfile(STDOUT_FILENO);
+    auto textOf = [&](const std::string& bytes) -> std::string {
+        for (const auto& [keyBytes, keyText] : profile.keys)
+            if (keyBytes == bytes) return keyText;
+        return "(none)";
+    };
+    EXPECT_EQ(textOf("\x1bOA"), std::string("\0\x48", 2)) << "Up in application mode";
+    EXPECT_EQ(textOf("\x1b[3~"), std::string("\0\x53", 2)) << "Delete";
+    EXPECT_EQ(textOf("\x1bOP"), std::string("\0\x3b", 2)) << "F1";
+    EXPECT_EQ(profile.keys.size(), kTerminfoKeyNames.size());
+}
+
+// Sets LC_CTYPE for one test and puts the old one back.
+class CtypeLocale {
+public:
+    CtypeLocale() : old_(std::setlocale(LC_CTYPE, nullptr)) {}
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, old_.c_str()); }
+    bool set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
+
+private:
+    std::string old_;
+};
+
+bool AllZero(const Charset& charset) {
+    for (char32_t ch : charset.upperHalf)
+        if (ch != 0) return false;
+    return true;
+}
+
+TEST(TerminalProfile, CharsetFollowsTheLocale) {
+    TermVariable term("xterm");
+    CtypeLocale locale;
+    ASSERT_TRUE(locale.set("C.UTF-8"));
+    TerminalCaps caps = LoadTerminalProfile(STDOUT_FILENO).caps;
+    EXPECT_TRUE(caps.charset.utf8);
+    EXPECT_TRUE(caps.typedCharset.utf8);
+
+    // Plain ASCII is shown in the stand-ins, while what is typed is still read as UTF-8.
+    ASSERT_TRUE(locale.set("C"));
+    caps = LoadTerminalProfile(STDOUT_FILENO).caps;
+    EXPECT_FALSE(caps.charset.utf8);
+    EXPECT_TRUE(AllZero(caps.charset));
+    EXPECT_TRUE(caps.typedCharset.utf8);
+}
+
+TEST(TerminalProfile, ASingleByteLocaleGivesItsCharactersBothWays) {
+    const Latin1Locale latin1;
+    if (!latin1.available()) GTEST_SKIP() << "localedef cannot make " << Latin1Locale::kName;
+    TermVariable term("xterm");
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("LOCPATH", latin1.path().c_str(), 1);
+    {
+        CtypeLocale locale;
+        ASSERT_TRUE(locale.set(Latin1Locale::kName));
+        const TerminalCaps caps = LoadTerminalProfile(STDOUT_FILENO).caps;
+        for (const Charset& charset : {caps.charset, caps.typedCharset}) {
+            EXPECT_FALSE(charset.utf8);
+            EXPECT_EQ(charset.upperHalf[0xe9 - 128], U'\u00e9');
+            EXPECT_EQ(charset.upperHalf[0xa0 - 128], U'\u00a0');
+            EXPECT_EQ(charset.upperHalf[0xff - 128], U'\u00ff');
+            EXPECT_EQ(charset.upperHalf[0x85 - 128], U'\u0085');  // a C1 control
+        }
+    }
+    if (oldPath != nullptr)
+        setenv("LOCPATH", savedPath.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
+}
+
+// Entries as the terminals' own terminfo has them, for the families whose entries are not
+// installed everywhere.
+TerminfoEntry EntryWith(std::string steadyBlock, std::string shapeReset, bool cursorColour) {
+    TerminfoEntry entry;
+    entry.found = true;
+    entry.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+    entry.steadyBlock = std::move(steadyBlock);
+    if (!entry.steadyBlock.empty()) entry.steadyUnderline = "\x1b[4 q";
+    entry.shapeReset = std::move(shapeReset);
+    if (cursorColour) {
+        for (int colour = 0; colour < 16; ++colour)
+            entry.cursorColour[static_cast<std::size_t>(colour)] =
+                "\x1b]12;" + RgbText(colour) + "\a";
+        entry.cursorColourReset = "\x1b]112\a";
+    }
+    return entry;
+}
+
+TerminalIdentity Who(const char* term, bool vteVersion = false, bool insideTmux = false) {
+    TerminalIdentity identity;
+    identity.term = term;
+    identity.vteVersion = vteVersion;
+    identity.insideTmux = insideTmux;
+    return identity;
+}
+
+struct FamilyCase {
+    const char* what;
+    TerminalIdentity identity;
+    TerminfoEntry entry;
+    TerminalFamily family;
+    const char* block;
+    const char* shapeReset;
+    bool cursorColour;
+};
+
+TEST(TerminalProfile, CursorShapeAndColourByFamily) {
+    const FamilyCase cases[] = {
+        {"xterm: the entry's Se", Who("xterm-256color"), EntryWith("\x1b[2 q", "\x1b[2 q", true),
+         TerminalFamily::Xterm, "\x1b[2 q", "\x1b[2 q", true},
+        {"xterm entry without Se: a steady block, not 0", Who("xterm-new"),
+         EntryWith("\x1b[2 q", "", false), TerminalFamily::Xterm, "\x1b[2 q", "\x1b[2 q", true},
+        {"urxvt: no Ss, no Cs", Who("rxvt-unicode-256color"), EntryWith("", "", false),
+         TerminalFamily::Rxvt, "\x1b[2 q", "\x1b[2 q", true},
+        {"st: its own Se", Who("st-256color"), EntryWith("\x1b[2 q", "\x1b[2 q", false),
+         TerminalFamily::St, "\x1b[2 q", "\x1b[2 q", false},
+        {"mlterm: DECSCUSR though the entry lacks Ss", Who("mlterm"), EntryWith("", "", false),
+         TerminalFamily::Mlterm, "\x1b[2 q", "\x1b[2 q", false},
+        {"VTE calling itself xterm", Who("xterm-256color", true), EntryWith("", "", false),
+         TerminalFamily::Vte, "\x1b[2 q", "\x1b[0 q", true},
+        {"kitty without its entry", Who("xterm-kitty"), TerminfoEntry{}, TerminalFamily::Kitty,
+         "\x1b[2 q", "\x1b[0 q", true},
+        {"alacritty's Se of 0", Who("alacritty"), EntryWith("\x1b[2 q", "\x1b[0 q", false),
+         TerminalFamily::Alacritty, "\x1b[2 q", "\x1b[0 q", true},
+        {"GNU screen", Who("screen"), EntryWith("", "", false), TerminalFamily::Screen, "\x1b[2 q",
+         "\x1b[0 q", false},
+        {"tmux with TERM=screen", Who("screen", false, true), EntryWith("", "", false),
+         TerminalFamily::Tmux, "\x1b[2 q", "\x1b[0 q", true},
+        {"an unknown terminal with Ss but no Se", Who("newterm"), EntryWith("\x1b[2 q", "", false),
+         TerminalFamily::Other, "", "", false},
+        {"an unknown terminal with Ss and Se", Who("newterm"),
+         EntryWith("\x1b[2 q", "\x1b[0 q", false), TerminalFamily::Other, "\x1b[2 q", "\x1b[0 q",
+         false},
+        {"vt100", Who("vt100"), EntryWith("", "", false), TerminalFamily::Other, "", "", false},
+    };
+    for (const FamilyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FamilyOf(c.identity), c.family);
+        const TerminalProfile profile = ProfileOf(c.identity, c.entry);
+        EXPECT_EQ(profile.caps.cursor.block, c.block);
+        EXPECT_EQ(profile.caps.cursor.shapeReset, c.shapeReset);
+        if (*c.block != '\0') {
+            EXPECT_EQ(profile.caps.cursor.underline, "\x1b[4 q");
+        }
+        EXPECT_EQ(profile.caps.cursor.colours(), c.cursorColour);
+        EXPECT_EQ(profile.caps.cursor.colourReset.empty(), !c.cursorColour);
+    }
+}
+
+TEST(TerminalProfile, LinuxConsoleSizesItsCursorWithCvvisAndCnorm) {
+    TerminfoEntry entry = EntryWith("", "", false);
+    entry.normalCursor = "\x1b[?25h\x1b[?0c";
+    entry.visibleCursor = "\x1b[?25h\x1b[?8c";
+    const TerminalProfile profile = ProfileOf(Who("linux"), entry);
+    EXPECT_EQ(profile.caps.cursor.underline, entry.normalCursor);
+    EXPECT_EQ(profile.caps.cursor.block, entry.visibleCursor);
+    EXPECT_EQ(profile.caps.cursor.shapeReset, entry.normalCursor);
+    EXPECT_TRUE(profile.caps.cursor.showResetsShape);
+    EXPECT_FALSE(profile.caps.cursor.colours());
+}
+
+TEST(TerminalProfile, CursorColoursAreThePcPalette) {
+    EXPECT_EQ(RgbText(0), "rgb:00/00/00");
+    EXPECT_EQ(RgbText(5), "rgb:aa/00/aa");
+    EXPECT_EQ(RgbText(6), "rgb:aa/55/00");
+    EXPECT_EQ(RgbText(7), "rgb:aa/aa/aa");
+    EXPECT_EQ(RgbText(12), "rgb:ff/55/55");
+    EXPECT_EQ(RgbText(15), "rgb:ff/ff/ff");
+    const TerminalProfile xterm = ProfileOf(Who("rxvt-unicode"), EntryWith("", "", false));
+    EXPECT_EQ(xterm.caps.cursor.colour[14], "\x1b]12;rgb:ff/ff/55\a");
+}
+
+}  // namespace
+}  // namespace sneer::testing
