@@ -1,6 +1,5 @@
 // Programs on a pseudo-terminal for the benchmarks, on the pseudo-terminal and child start the
 // tests use too: reads with poll deadlines, the child's CPU-time clock, and its resource use.
-// Coordinates: terminal rows and columns, both from 1.
 #include "bench/Pty.h"
 
 #include <signal.h>

@@ -2,7 +2,6 @@
 // terminal, typed into through the master side, its output read with deadlines (every byte counted and fed to a
 // libvterm screen, so the benchmark can see what a user would), its whole-process CPU time read
 // from the kernel while it runs, and its resource use collected when it ends.
-// Coordinates: terminal rows and columns, both from 1.
 #pragma once
 
 #include <sys/resource.h>
@@ -56,8 +55,8 @@ public:
     // Every byte the program wrote since it started.
     std::size_t bytesRead() const { return totalBytes_; }
     const testing::VtermScreen& screen() const { return *screen_; }
-    // The screen rows without their spaces, so a 40-column screen (two terminal columns a cell)
-    // reads like an 80-column one.
+    // Screen row `row` (from 1) without its spaces, so a 40-column screen (two terminal columns a
+    // cell) reads like an 80-column one.
     std::string squeezedRow(int row) const;
     bool screenHas(const std::string& squeezedText) const;
 

@@ -4,7 +4,6 @@
 // foreground 0..15 and a background 0..7. The characters, the cursor and (while no colour out
 // of range was asked for) the colours must also match a plain model of the writing rule kept
 // here, and every number text must have the PC form.
-// Coordinates: screen rows 1..25 and columns 1..columns.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzzes the key decoder with chunks of bytes at instants and checks what must hold for any
 // input: pending bytes stay bounded, nothing stays unsettled past its deadline, every key text
 // is one character or code 0 and a scan code, every key takes at least one byte, and the keys do
-// not depend on how the bytes were split into reads. No coordinates: bytes and instants only.
+// not depend on how the bytes were split into reads.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>

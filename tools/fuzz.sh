@@ -2,7 +2,8 @@
 # Runs every libFuzzer target of a fuzz build for the same number of seconds, all at once, each
 # from the inputs kept under tests/fuzz-regressions/<target>/ and its own growing corpus.
 # A crash, a hang (no input may take 10 s) or a broken invariant fails the run; the input that
-# did it is left under BUILD/artifacts/<target>/ to be kept as a regression case.
+# did it is left under BUILD/artifacts/<target>/ to be kept as a regression case, named
+# regression-<what it broke> beside the seeds.
 # Usage: tools/fuzz.sh FUZZ_BUILD SECONDS
 set -u
 build=$1
@@ -38,7 +39,7 @@ for entry in $pids; do
     echo "$t: FAILED; the last lines of its log:"
     tail -n 40 "$build/artifacts/$t.log"
     for a in "$build/artifacts/$t"/*; do
-      [ -f "$a" ] && echo "  failing input: $a (keep it: cp $a tests/fuzz-regressions/$t/)"
+      [ -f "$a" ] && echo "  failing input: $a (keep it: cp $a tests/fuzz-regressions/$t/regression-<what it broke>)"
     done
   fi
 done

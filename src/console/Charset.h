@@ -1,6 +1,6 @@
 // A terminal's character set as far as the game reads and writes it: UTF-8, or one character per
 // byte. The platform works it out from the locale; the key decoder and the glyph table take it
-// as data. No coordinates: bytes and characters only.
+// as data.
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
 // Code page 437 tables: the Unicode glyph of every byte, the one-character ASCII stand-ins for
 // terminals whose locale is not UTF-8, and the way back from Unicode to the byte.
-// No coordinates: bytes and characters only.
 #include "console/Cp437.h"
 
 #include <array>

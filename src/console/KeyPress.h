@@ -1,5 +1,5 @@
 // One key as the decoder read it: the PC key text that PollKey returns, and, for a key that came
-// as Esc before another key, that other key as well. No coordinates: key texts only.
+// as Esc before another key, that other key as well.
 #pragma once
 
 #include <string>

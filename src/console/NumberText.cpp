@@ -1,5 +1,5 @@
 // The number text of PrintNumber: a sign position, then the digits in full up to 7 of them, or
-// in exponent form with 7 significant digits from 8 digits on. No coordinates: text only.
+// in exponent form with 7 significant digits from 8 digits on.
 #include <string>
 
 #include "console/NumberText.h"

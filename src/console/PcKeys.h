@@ -1,6 +1,6 @@
 // The PC keyboard's scan codes as the key decoder reports them: each key without a character with
 // its codes alone and with Shift, Ctrl and Alt, and the Alt codes of the character keys (US
-// layout). No coordinates: bytes and scan codes only.
+// layout).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
 // The console's screen model as the back end draws it.
-// Coordinates: screen rows 1..25 and columns 1..columns, as MoveCursor takes them.
 #pragma once
 
 #include <array>

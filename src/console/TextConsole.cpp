@@ -1,6 +1,5 @@
 // The console's screen operations: width, colours, cursor, and the writing rule with its line
 // breaks, where rows 1..24 scroll and row 25 stays put.
-// Coordinates: screen rows 1..25 and columns 1..columns (columns + 1 is past the right edge).
 #include "console/TextConsole.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // The PC-style text console: a screen of 25 rows in 40 or 80 columns with the exact writing,
 // wrapping and scrolling rules, the key queue and the tone queue. It is a model: it knows no
 // escape sequence and reaches the outside only through Terminal, Clock and ToneOutput.
-// Coordinates: screen rows 1..25 and columns 1..columns.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +26,6 @@ class TextConsole {
 public:
     TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutput);
 
-    // The console operations.
     void SetTextWidth(int columns);
     void SetColour(int foreground, int background);
     void ClearScreen();

@@ -1,4 +1,4 @@
-// The colour-monitor question. Coordinates: written from the console's cursor.
+// The colour-monitor question.
 #include "frontend/ColourQuestion.h"
 
 #include "frontend/ReadLine.h"

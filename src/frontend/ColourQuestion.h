@@ -1,6 +1,6 @@
 // The colour-monitor question asked from the title screen: three lines below whatever the screen
-// shows, then the typed answer sets colourMonitor.
-// Coordinates: written from the console's cursor, in its current colours.
+// shows, from the console's cursor and in its current colours; the typed answer sets
+// colourMonitor.
 #pragma once
 
 #include "play/Game.h"

@@ -1,5 +1,4 @@
 // The hidden developer mode's code word and its entry on the title screen.
-// No coordinates: key texts only.
 #include "frontend/HiddenCode.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // The hidden developer mode's code: the code word made at start-up from its stored form, and the
 // entry of its remaining characters and the start level on the title screen.
-// No coordinates: key texts only; the entry writes nothing on the screen.
+// The entry writes nothing on the screen.
 #pragma once
 
 #include <string_view>
@@ -10,8 +10,6 @@
 namespace sneer {
 
 // The code word in stored form: each character code one higher than the code word's.
-// This is the cheat code of a local single-player game and guards nothing; it lives here rather
-// than in a setting because the game reads no files, options or environment.
 inline constexpr std::string_view scrambledCodeWord = "hpmecvh";
 
 // codeWord = scrambledCodeWord with every character code lowered by one.

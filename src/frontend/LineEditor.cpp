@@ -1,5 +1,4 @@
 // The editing model of the answer line: which key texts edit it and how.
-// Coordinates: line positions, 0 before the first character.
 #include "frontend/LineEditor.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Reading the one item of a typed answer line. Coordinates: character positions in the line.
+// Reading the one item of a typed answer line.
 #include "frontend/LineItem.h"
 
 namespace sneer {

@@ -1,6 +1,5 @@
 // Reading the one item of a typed answer line: leading spaces passed over, an item in double
 // quotes or up to a comma, trailing spaces of an unquoted item dropped. Pure text, no screen.
-// Coordinates: character positions in the line.
 #pragma once
 
 #include <optional>

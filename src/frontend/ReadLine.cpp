@@ -1,5 +1,4 @@
 // The game's only line input: prompt, editing loop, item check and "Redo from start".
-// Coordinates: screen rows and columns, through LineView.
 #include "frontend/ReadLine.h"
 
 #include "frontend/LineEditor.h"

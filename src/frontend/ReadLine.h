@@ -1,6 +1,6 @@
 // The game's only line input: "? ", one edited line ended with Enter, its one item read, and
 // "Redo from start" while the line holds more than one item.
-// Coordinates: the line starts at the console's cursor, in screen rows and columns.
+// The prompt starts at the console's cursor.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-// Program start-up. No coordinates: nothing is drawn here.
+// Program start-up.
 #include "frontend/StartProgram.h"
 
 #include <cstdint>
@@ -13,8 +13,7 @@ void SeedRandom(Random& random, Clock& clock) {
 
 Step StartProgram(Game& game, Clock& clock) {
     // GameState's member initialisers are the start-up values (mapWidth 10 ... startLevel 1,
-    // everything else 0 or empty), so a fresh record sets them all. Their order cannot be seen:
-    // no value depends on another.
+    // everything else 0 or empty), so a fresh record sets them all.
     game.state = GameState{};
     SeedRandom(game.random, clock);
     BuildCodeWord(game.state);

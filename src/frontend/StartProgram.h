@@ -1,5 +1,5 @@
 // Program start-up: the state's start-up values, the random seed, the code word and the tile
-// table, before the first title screen. No coordinates: nothing is drawn here.
+// table, before the first title screen.
 #pragma once
 
 #include "console/Clock.h"

@@ -1,4 +1,4 @@
-// The game's control loop. No coordinates: steps only.
+// The game's control loop.
 #include "frontend/StepLoop.h"
 
 #include "frontend/StartProgram.h"

@@ -1,6 +1,5 @@
 // The game's control loop: every procedure that passes control on is one step that does its work
 // and names the next, so the stack stays flat from start-up to the end of the program.
-// No coordinates: steps only.
 #pragma once
 
 #include "console/Clock.h"

@@ -1,5 +1,4 @@
 // The title screen, the new game it starts, and quitting from it.
-// Coordinates: screen rows and columns of the 80-column screen.
 #include "frontend/TitleScreen.h"
 
 #include <string>

@@ -1,6 +1,5 @@
 // The title screen, the hub of the program: its drawing and key loop, the new game it starts,
 // and quitting from it.
-// Coordinates: screen rows and columns of the 80-column screen.
 #pragma once
 
 #include "play/Game.h"

@@ -1,4 +1,4 @@
-// Builds the per-byte glyph tables for one and two terminal columns per cell. No coordinates.
+// Builds the per-byte glyph tables for one and two terminal columns per cell.
 #include "platform/GlyphTable.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // The bytes sent to the terminal for each code page 437 byte: UTF-8, the byte of a single-byte
 // character set, or the ASCII stand-in where the set lacks the glyph; once for a cell one
 // terminal column wide and as a left and a right half for a cell two columns wide.
-// No coordinates: bytes only.
 #pragma once
 
 #include <array>

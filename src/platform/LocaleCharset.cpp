@@ -1,4 +1,4 @@
-// Reads the locale's character set, through iconv for a single-byte one. No coordinates.
+// Reads the locale's character set, through iconv for a single-byte one.
 #include "platform/LocaleCharset.h"
 
 #include <iconv.h>

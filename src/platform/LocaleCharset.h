@@ -1,5 +1,5 @@
 // The locale's character set (nl_langinfo(CODESET)), as the terminal is sent it and as the bytes
-// typed on it are read. No coordinates.
+// typed on it are read.
 #pragma once
 
 #include "console/Charset.h"

@@ -1,4 +1,4 @@
-// The signal handler, its one flag word, and the ends of the program by signal. No coordinates.
+// The signal handler, its one flag word, and the ends of the program by signal.
 #include "platform/PosixSignals.h"
 
 #include <pthread.h>
@@ -18,8 +18,8 @@ constexpr int kHandled[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP,
 static_assert(std::atomic<unsigned>::is_always_lock_free,
               "the handler may only touch a lock-free flag");
 
-// The program's one global: the signals noted by the handler and not yet acted on. The handler
-// runs only inside the terminal's ppoll, which acts on the bits once ppoll returns.
+// The signals noted by the handler and not yet acted on. The handler runs only inside the
+// terminal's ppoll, which acts on the bits once ppoll returns.
 std::atomic<unsigned> pendingSignals{0};
 
 void NoteSignal(int signalNumber) {
@@ -53,7 +53,7 @@ SignalSetup InstallSignalHandlers() {
 
     struct sigaction action {};
     action.sa_handler = NoteSignal;
-    action.sa_mask = handled;  // one handler at a time: the flag word is the only state anyway
+    action.sa_mask = handled;
     action.sa_flags = 0;
     for (int signalNumber : kHandled)
         sigaction(signalNumber, &action, &setup.previous[signalNumber]);

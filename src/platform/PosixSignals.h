@@ -1,6 +1,5 @@
 // The signals the real terminal acts on: one handler that only notes which arrived, the masks
 // that keep them blocked except inside the terminal's ppoll, and the default stop for SIGTSTP.
-// No coordinates.
 #pragma once
 
 #include <signal.h>

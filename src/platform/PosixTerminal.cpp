@@ -1,6 +1,6 @@
 // The real terminal on standard input and output: raw mode on termios, every wait one ppoll with
 // a deadline, frames from Renderer written in one piece, and the terminal given back exactly as
-// found. Coordinates: none of its own; the terminal's rows and columns go to Renderer.
+// found.
 #include "platform/PosixTerminal.h"
 
 #include <fcntl.h>

@@ -1,6 +1,5 @@
 // The real terminal: standard input and output in raw mode on termios, waits in ppoll with a
 // deadline, drawing through Renderer, and the terminal given back on every way out.
-// Coordinates: none of its own; the terminal's size in rows and columns is handed to Renderer.
 #pragma once
 
 #include <termios.h>

@@ -3,7 +3,7 @@
 // raw, and at end of file without "done" puts the saved settings back, resets the colours and the
 // cursor's shape, shows the cursor and leaves it on a fresh line at the bottom. Between fork and
 // _exit the child calls only async-signal-safe functions, since another library may have threads
-// by then. No coordinates: the cursor goes to the terminal's last row only.
+// by then.
 #include "platform/TerminalGuardian.h"
 
 #include <signal.h>

@@ -2,7 +2,7 @@
 // itself: by SIGKILL, or by a fatal signal such as SIGSEGV or SIGABRT, where a handler could only
 // restore the terminal by keeping its settings in a second global. The child gets the settings as
 // a copy at fork instead, and learns of the program's death from the end of a socket that only
-// the program holds. No coordinates: it moves the cursor only to the terminal's last row.
+// the program holds.
 #pragma once
 
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-// Makes the terminal's profile from its terminfo entry and its family. No coordinates.
+// Makes the terminal's profile from its terminfo entry and its family.
 #include "platform/TerminalProfile.h"
 
 #include <cstdlib>

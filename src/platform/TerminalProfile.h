@@ -1,6 +1,6 @@
 // Everything the game knows of its terminal, made once at start-up from one terminfo load, TERM,
 // a few environment hints and the locale: what the renderer needs (TerminalCaps), the keypad
-// mode strings and the key strings. No coordinates.
+// mode strings and the key strings.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Reads the terminal's terminfo entry once. No coordinates.
+// Reads the terminal's terminfo entry once.
 #include "platform/TerminfoEntry.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // The one read of the terminal's terminfo entry: the few capabilities the game uses, copied out
-// while the entry is loaded, with the parameterised ones already filled in. No coordinates.
+// while the entry is loaded, with the parameterised ones already filled in.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// Writing a whole byte string to a terminal. No coordinates.
+// Writing a whole byte string to a terminal.
 #include "platform/WriteAll.h"
 
 #include <poll.h>

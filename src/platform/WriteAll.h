@@ -1,5 +1,5 @@
 // Writing a whole byte string to the terminal, for the renderer's frames and the guardian's
-// give-back alike. No coordinates.
+// give-back alike.
 #pragma once
 
 #include <string_view>

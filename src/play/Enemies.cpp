@@ -1,6 +1,5 @@
 // Enemy movement. Each enemy looks only at the player's cell and steps straight at it,
 // diagonally while both coordinates differ; walls and fake walls stop it and there is no detour.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #include "play/Enemies.h"
 
 namespace sneer {

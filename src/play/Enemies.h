@@ -1,5 +1,4 @@
 // Enemy movement: every enemy in play steps one cell straight at the player.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #pragma once
 
 #include "play/Game.h"

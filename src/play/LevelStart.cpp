@@ -1,4 +1,4 @@
-// Level start and life start. Coordinates: maze cells (x = column, y = row, 1..10).
+// Level start and life start.
 #include "play/LevelStart.h"
 
 namespace sneer {

@@ -1,5 +1,4 @@
 // The two steps that open play: the level start and the life start.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #pragma once
 
 #include "play/Game.h"

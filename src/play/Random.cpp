@@ -1,4 +1,4 @@
-// The run's random source. No coordinates: numbers only.
+// The run's random source.
 #include "play/Random.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// The one random source of a run. Every random choice has the form floor(RandomFraction() * n) + k.
+// The one random source of a run.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ private:
     std::mt19937_64 engine_{0};
 };
 
-// floor(RandomFraction() * n) + k.
+// floor(RandomFraction() * n) + k: the form of every random choice the game makes.
 int RandomInt(Random& random, int n, int k);
 
 }  // namespace sneer

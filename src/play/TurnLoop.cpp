@@ -1,6 +1,4 @@
-// One turn of play, in the order the game has always taken them: mark, draw, catch check, key,
-// direction, quit, enemy in the way, wall, border wrap, enemy step, scoring, count, level end,
-// move. Coordinates: maze cells (x = column, y = row, 1..10).
+// One turn of play, with its key wait and the dollar count.
 #include "play/TurnLoop.h"
 
 #include <array>

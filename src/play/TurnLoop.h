@@ -1,5 +1,4 @@
 // The turn loop: one turn of play, the turn's key wait and the dollar count.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #pragma once
 
 #include "play/Game.h"

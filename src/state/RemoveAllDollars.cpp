@@ -1,5 +1,4 @@
 // RemoveAllDollars: the grid operation behind the hidden mode's empty mazes.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #include "state/GameState.h"
 
 namespace sneer {

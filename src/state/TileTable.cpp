@@ -1,5 +1,5 @@
 // The tile table: created once at start-up, filled from the built-in pictures at every level
-// start. Coordinates: tiles 0..lastTile and picture rows 0..2.
+// start.
 #include "state/GameState.h"
 
 namespace sneer {

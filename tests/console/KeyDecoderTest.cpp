@@ -1,6 +1,6 @@
 // The key decoder fed byte strings at instants: every terminal variant of every key, the same
 // keys however the bytes are split across reads, the Esc timeout, unknown sequences that never
-// leak as characters, and taught sequences. No coordinates: bytes and instants only.
+// leak as characters, and taught sequences.
 #include <gtest/gtest.h>
 
 #include <algorithm>

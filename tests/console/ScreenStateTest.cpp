@@ -1,6 +1,5 @@
 // The screen operations besides writing: cell colours from the colour numbers, SetTextWidth,
 // ClearScreen and MoveCursor, including arguments out of range.
-// Coordinates: screen rows 1..25 and columns 1..columns.
 #include <gtest/gtest.h>
 
 #include "tests/support/ConsoleRig.h"

@@ -1,6 +1,5 @@
 // The writing rule as the screen shows it: the fit test, the past-the-right-edge state, line
 // breaks, and scrolling of rows 1..24 with row 25 fixed.
-// Coordinates: screen rows 1..25 and columns 1..columns.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,7 +1,6 @@
 // The console probe run from a shell in a tmux pane, so tests can see what it left behind: the
 // terminal settings before and after it and its exit status; or run as a job of an interactive
 // shell. Either way found from outside, for tests that signal it or write on its terminal.
-// Coordinates: pane rows and columns counted from 1.
 #pragma once
 
 #include <gtest/gtest.h>

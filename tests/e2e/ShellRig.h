@@ -1,7 +1,7 @@
 // A program run from a shell in a tmux pane, for end-to-end tests of the real terminal: a plain
 // shell that saves the terminal settings (stty -g) before and after the program and its exit
 // status, and an interactive shell with job control. Also what the tests read about processes
-// and terminals from outside. Coordinates: pane rows and columns counted from 1.
+// and terminals from outside.
 #pragma once
 
 #include <fcntl.h>

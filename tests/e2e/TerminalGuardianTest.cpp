@@ -2,7 +2,7 @@
 // fatal signal or SIGKILL, the guardian child puts the settings back, shows the cursor and
 // leaves a fresh line for the shell, writing nothing else; a program that ends normally leaves
 // no guardian behind; and a program killed while stopped, with the terminal the shell's again,
-// has its guardian leave the terminal alone. Coordinates: pane rows and columns counted from 1.
+// has its guardian leave the terminal alone.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -1,7 +1,6 @@
 // The real terminal's input side: raw mode hands every key over as its code (no signal keys, no
 // flow control, no line editing), named keys arrive as PC key texts, the end of input ends the
 // program, and without a terminal the program refuses to start.
-// Coordinates: pane rows and columns counted from 1.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 // and each terminating signal leave the terminal settings exactly as found, the cursor shown at
 // the console's cursor, the keypad in its normal mode, the last screen in view and the alternate
 // screen never used. A terminal that cannot place the cursor is refused before anything is sent.
-// Coordinates: pane rows and columns counted from 1.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The real terminal under job control and resizing: a stop from outside gives the terminal back
 // while stopped and takes it again on continuing, with the screen drawn anew; a resize redraws
-// at the new size. Coordinates: pane rows and columns counted from 1.
+// at the new size.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -1,6 +1,5 @@
 // The tmux harness itself: the SGR parser that turns capture-pane -e into cells, and a live pane
 // that shows typed bytes, cursor, colours and the exit status as other end-to-end tests read them.
-// Coordinates: pane rows and columns counted from 1.
 #include <gtest/gtest.h>
 
 #include "tests/support/TmuxSession.h"

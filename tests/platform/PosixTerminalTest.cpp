@@ -3,7 +3,6 @@
 // the signals acted on after a wait, unread keys dropped at the end, and terminfo's key strings.
 // While the pseudo-terminal is standard output, gtest's own output would land on it, so each
 // test gathers what it saw first and checks it once the real streams are back.
-// Coordinates: screen rows and columns of the console.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>

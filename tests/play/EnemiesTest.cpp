@@ -1,5 +1,5 @@
 // Enemy steps on a maze emptied inside its border, with walls, fake walls, dollars and marks put
-// where each case needs them. Coordinates: maze cells (x = column, y = row, 1..10).
+// where each case needs them.
 #include <gtest/gtest.h>
 
 #include <ostream>

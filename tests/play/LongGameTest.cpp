@@ -1,5 +1,5 @@
 // A long game of random keys on a headless console, run by a flat step loop of the test's own,
-// with the state's invariants checked after every step. Coordinates: maze cells (1..10).
+// with the state's invariants checked after every step.
 #include <gtest/gtest.h>
 
 #include <random>

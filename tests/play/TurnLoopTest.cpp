@@ -1,6 +1,5 @@
 // The turn loop, driven turn by turn on a headless console: keys, walls, the border wrap, fake
 // walls, enemies in the way and under the player, scoring, the level end and "q".
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,5 +1,5 @@
 // The built-in pictures and mazes as ReloadLevelData loads them, and the facts about the mazes
-// that play relies on. Coordinates: maze cells (x = column, y = row, 1..10).
+// that play relies on.
 #include <gtest/gtest.h>
 
 #include <string>

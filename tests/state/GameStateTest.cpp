@@ -1,5 +1,4 @@
 // A fresh record and the grid operation of the hidden mode.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #include <gtest/gtest.h>
 
 #include "state/GameState.h"

@@ -1,7 +1,6 @@
 // The front end on a scripted terminal and a fake clock, for headless tests of the title screen,
 // the colour question, the line input and the hidden code: keys typed at instants of their own,
 // the screen the player saw when each key came, and a random source of fixed fractions.
-// Coordinates: screen rows and columns.
 #pragma once
 
 #include <string>

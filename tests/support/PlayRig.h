@@ -2,7 +2,6 @@
 // output and fixed random fractions. A fresh rig has level 1 loaded and in play at level count 1,
 // three lives, the player on (2, 2), no enemy in play and a cleared 40-column screen.
 // The random fractions go round every cell of the enemies' start block.
-// Coordinates: maze cells (x = column, y = row, 1..10).
 #pragma once
 
 #include <initializer_list>

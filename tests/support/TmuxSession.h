@@ -1,7 +1,6 @@
 // A detached tmux session on its own server, for end-to-end tests of the real binary: start a
 // command in a pane of a given size, type into it, read back what the pane shows (text, colours,
 // cursor, alternate screen) and how its process ended. Works without a terminal on standard input.
-// Coordinates: pane rows and columns counted from 1 (row 1 at the top), as the user sees them.
 #pragma once
 
 #include <chrono>

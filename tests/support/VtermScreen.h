@@ -1,6 +1,6 @@
 // A terminal emulator for tests (libvterm): feed it the bytes a program sends and read back what
 // a user would see: each cell's text, its colours as ANSI indexes, bold, the cursor, and whether
-// anything scrolled off the top. Coordinates: terminal rows and columns, both from 1.
+// anything scrolled off the top.
 #pragma once
 
 #include <string>
@@ -39,6 +39,7 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 
+    // Rows and columns count from 1.
     VtermCell cell(int row, int column) const;
     std::string text(int row, int column) const { return cell(row, column).text; }
     // The foreground of a cell as a PC colour number (bold as bright), and its background.

@@ -1,7 +1,6 @@
 // A small program on the real terminal for end-to-end tests of the console's terminal side: it
 // draws a few coloured lines, then shows the codes of every key typed on row 25 until "q" ends
 // it through EndProgram. It ends on a signal or on end of input as the game does.
-// Coordinates: screen rows and columns of the console.
 #include <string>
 
 #include "app/RunOnTerminal.h"
