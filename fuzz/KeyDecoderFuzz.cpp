@@ -1,7 +1,8 @@
 // Fuzzes the key decoder with chunks of bytes at instants and checks what must hold for any
-// input: pending bytes stay bounded, nothing stays unsettled past its deadline, every key text
-// is one character or code 0 and a scan code, every key takes at least one byte, and the keys do
-// not depend on how the bytes were split into reads.
+// input, with bytes from 128 up read as UTF-8 or as ISO-8859-1: pending bytes stay bounded,
+// nothing stays unsettled past its deadline, every key text (and the key after an Esc) is one
+// character or code 0 and a scan code, every key takes at least one byte, and the keys do not
+// depend on how the bytes were split into reads.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -17,6 +18,7 @@
 namespace {
 
 using sneer::KeyDecoder;
+using sneer::KeyPress;
 using sneer::Nanos;
 
 [[noreturn]] void Fail(const char* what) {
@@ -42,17 +44,33 @@ struct Chunk {
     std::string_view bytes;
 };
 
+// ISO-8859-1, whose bytes are the first 256 Unicode characters.
+sneer::Charset Latin1() {
+    sneer::Charset charset;
+    charset.utf8 = false;
+    for (std::size_t i = 0; i < charset.upperHalf.size(); ++i)
+        charset.upperHalf[i] = static_cast<char32_t>(128 + i);
+    return charset;
+}
+
+bool IsKeyText(const std::string& text) {
+    return text.size() == 1 || (text.size() == 2 && text[0] == '\0');
+}
+
 // Feeds the chunks, each whole or a byte at a time, then settles; checks the invariants after
 // every feed and returns the keys.
-std::vector<std::string> Run(const std::vector<Chunk>& chunks, bool teach, bool bytewise) {
+std::vector<KeyPress> Run(const std::vector<Chunk>& chunks, bool teach, bool latin1,
+                          bool bytewise) {
     KeyDecoder decoder;
     if (teach) Teach(decoder);
-    std::vector<std::string> keys;
+    if (latin1) decoder.SetCharset(Latin1());
+    std::vector<KeyPress> keys;
     std::size_t bytesFed = 0;
     auto feed = [&](std::string_view bytes, Nanos now) {
-        for (std::string& key : decoder.Feed(bytes, now)) {
-            Check(key.size() == 1 || (key.size() == 2 && key[0] == '\0'),
-                  "key text of a bad shape");
+        for (KeyPress& key : decoder.Feed(bytes, now)) {
+            Check(IsKeyText(key.text), "key text of a bad shape");
+            Check(key.afterEsc.empty() || IsKeyText(key.afterEsc),
+                  "key after an Esc of a bad shape");
             keys.push_back(std::move(key));
         }
         bytesFed += bytes.size();
@@ -78,11 +96,13 @@ std::vector<std::string> Run(const std::vector<Chunk>& chunks, bool teach, bool 
 
 }  // namespace
 
-// The first byte chooses whether sequences are taught; then each record is a control byte (low
+// The first byte chooses whether sequences are taught (bit 0) and whether bytes from 128 up are
+// ISO-8859-1 (bit 1); then each record is a control byte (low
 // four bits: chunk length, high four: the pause before it in 4 ms steps) and the chunk's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const bool teach = data[0] & 1;
+    const bool latin1 = data[0] & 2;
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     std::vector<Chunk> chunks;
     Nanos now = std::chrono::seconds(1);
@@ -94,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         chunks.push_back({now, rest.substr(0, length)});
         rest.remove_prefix(length);
     }
-    std::vector<std::string> whole = Run(chunks, teach, false);
-    std::vector<std::string> bytewise = Run(chunks, teach, true);
+    std::vector<KeyPress> whole = Run(chunks, teach, latin1, false);
+    std::vector<KeyPress> bytewise = Run(chunks, teach, latin1, true);
     Check(whole == bytewise, "keys depend on how the bytes were split");
     return 0;
 }

@@ -14,8 +14,8 @@ bool ValidKeyText(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> KeyDecoder::Feed(std::string_view bytes, Nanos now) {
-    std::vector<std::string> keys;
+std::vector<KeyPress> KeyDecoder::Feed(std::string_view bytes, Nanos now) {
+    std::vector<KeyPress> keys;
     settle(now, keys);
     for (char byte : bytes) takeByte(static_cast<unsigned char>(byte), now, keys);
     return keys;
@@ -25,6 +25,14 @@ Nanos KeyDecoder::deadline() const {
     if (skip_ != grammar::Skip::None) return pendingSince_ + kEscTimeout;
     if (pending_.empty()) return kNever;
     return arrivals_.front() + kEscTimeout;
+}
+
+void KeyDecoder::SetCharset(const Charset& typed) {
+    high_.utf8 = typed.utf8;
+    for (std::size_t i = 0; i < high_.cp437.size(); ++i) {
+        const char32_t ch = typed.upperHalf[i];
+        high_.cp437[i] = ch == 0 ? 0 : grammar::TypedByte(ch);
+    }
 }
 
 void KeyDecoder::AddSequence(std::string_view bytes, std::string keyText) {
@@ -38,7 +46,7 @@ void KeyDecoder::AddSequence(std::string_view bytes, std::string keyText) {
     taught_.emplace_back(std::string(bytes), std::move(keyText));
 }
 
-void KeyDecoder::takeByte(unsigned char byte, Nanos now, std::vector<std::string>& keys) {
+void KeyDecoder::takeByte(unsigned char byte, Nanos now, std::vector<KeyPress>& keys) {
     if (skip_ != grammar::Skip::None && skipByte(byte, now)) return;
     pending_.push_back(static_cast<char>(byte));
     arrivals_.push_back(now);
@@ -78,12 +86,12 @@ bool KeyDecoder::skipByte(unsigned char byte, Nanos now) {
     return true;
 }
 
-void KeyDecoder::drain(std::vector<std::string>& keys) {
+void KeyDecoder::drain(std::vector<KeyPress>& keys) {
     while (!pending_.empty() && takeToken(false, keys)) {}
 }
 
-bool KeyDecoder::takeToken(bool atEnd, std::vector<std::string>& keys) {
-    grammar::KeyToken token = grammar::ParseKeyToken(pending_, atEnd);
+bool KeyDecoder::takeToken(bool atEnd, std::vector<KeyPress>& keys) {
+    grammar::KeyToken token = grammar::ParseKeyToken(pending_, atEnd, high_);
     const std::pair<std::string, std::string>* taught = nullptr;
     bool taughtMayGrow = false;
     for (const auto& entry : taught_) {
@@ -100,20 +108,21 @@ bool KeyDecoder::takeToken(bool atEnd, std::vector<std::string>& keys) {
         return false;
     }
     std::size_t length = token.length;
-    std::string key;
+    KeyPress key;
     if (taught && taught->first.size() >= token.length) {
         length = taught->first.size();
-        key = taught->second;
+        key.text = taught->second;
     } else {
-        key = token.keyText();
+        key.text = token.keyText();
+        key.afterEsc = std::move(token.afterEsc);
     }
     pending_.erase(0, length);
     arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(length));
-    if (!key.empty()) keys.push_back(std::move(key));
+    if (!key.text.empty()) keys.push_back(std::move(key));
     return true;
 }
 
-void KeyDecoder::settle(Nanos now, std::vector<std::string>& keys) {
+void KeyDecoder::settle(Nanos now, std::vector<KeyPress>& keys) {
     if (skip_ != grammar::Skip::None && pendingSince_ + kEscTimeout <= now) {
         skip_ = grammar::Skip::None;
         skipSawEsc_ = false;

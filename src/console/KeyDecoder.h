@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/Charset.h"
 #include "console/KeyGrammar.h"
+#include "console/KeyPress.h"
 #include "console/Time.h"
 
 namespace sneer {
@@ -25,11 +27,15 @@ inline constexpr std::size_t kMaxSequenceBytes = 32;
 
 class KeyDecoder {
 public:
-    // Decodes bytes that arrived at now and returns the key texts completed, oldest first. A
+    // Decodes bytes that arrived at now and returns the keys completed, oldest first. A
     // sequence whose deadline() has passed by now settles first, so bytes that come after the
     // pause start afresh. Feeding no bytes once deadline() has passed settles what is pending:
     // a lone Esc becomes the Esc key, an incomplete sequence is dropped.
-    std::vector<std::string> Feed(std::string_view bytes, Nanos now);
+    std::vector<KeyPress> Feed(std::string_view bytes, Nanos now);
+
+    // What typed bytes from 128 up stand for (UTF-8 until told otherwise). Characters that code
+    // page 437 lacks type nothing.
+    void SetCharset(const Charset& typed);
 
     // The instant at which Feed must be called again to settle a pending sequence, or kNever.
     Nanos deadline() const;
@@ -44,17 +50,17 @@ public:
     std::size_t pendingSize() const { return pending_.size(); }
 
 private:
-    void takeByte(unsigned char byte, Nanos now, std::vector<std::string>& keys);
+    void takeByte(unsigned char byte, Nanos now, std::vector<KeyPress>& keys);
     // Skips one byte of an overlong sequence; false when the byte ends the skip without being
     // part of it, so it must be decoded afresh.
     bool skipByte(unsigned char byte, Nanos now);
     // Takes the complete keys off the front of pending_.
-    void drain(std::vector<std::string>& keys);
+    void drain(std::vector<KeyPress>& keys);
     // Takes one token off the front of pending_; false when it may still grow. With atEnd no
     // more bytes will join it, so it always takes one.
-    bool takeToken(bool atEnd, std::vector<std::string>& keys);
+    bool takeToken(bool atEnd, std::vector<KeyPress>& keys);
     // Settles every sequence whose deadline has passed by now.
-    void settle(Nanos now, std::vector<std::string>& keys);
+    void settle(Nanos now, std::vector<KeyPress>& keys);
 
     std::string pending_;          // the bytes of a sequence not yet complete
     std::vector<Nanos> arrivals_;  // when each byte of pending_ arrived
@@ -66,6 +72,7 @@ private:
     bool skipSawEsc_ = false;  // the last skipped byte of a string was Esc (maybe its end)
     Nanos skipEscAt_{};        // when that Esc arrived
     std::vector<std::pair<std::string, std::string>> taught_;  // AddSequence's (bytes, key text)
+    grammar::HighBytes high_;                                  // how bytes from 128 up read
 };
 
 }  // namespace sneer

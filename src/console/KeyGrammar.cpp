@@ -37,9 +37,13 @@ KeyToken Scan(std::size_t length, const PcKey& key, int modifiers) {
     return t;
 }
 
-// Esc followed by an introducer and nothing else is what a terminal sends for Alt with that key.
+KeyToken ParseAscii(unsigned char b);
+
+// Esc before a character key: Alt with it, which keeps the key the character types beside it.
 KeyToken AltOf(std::size_t length, unsigned char ch) {
-    return Text(length, ScanCodeText(AltScanCode(ch)));
+    KeyToken t = Text(length, ScanCodeText(AltScanCode(ch)));
+    t.afterEsc = ParseAscii(ch).text;
+    return t;
 }
 
 // A complete sequence of `length` bytes, looked up in the table.
@@ -111,7 +115,9 @@ KeyToken ParseMetaPrefixed(std::string_view b, bool atEnd) {
     KeyToken inner = ParseEscape(b.substr(1), atEnd);
     if (!inner.complete) return inner;
     if (!inner.scanKey) return Text(1, "\x1b");
-    return Scan(inner.length + 1, *inner.scanKey, inner.modifiers | kAlt);
+    KeyToken t = Scan(inner.length + 1, *inner.scanKey, inner.modifiers | kAlt);
+    t.afterEsc = inner.keyText();
+    return t;
 }
 
 KeyToken ParseEscape(std::string_view b, bool atEnd) {
@@ -127,7 +133,7 @@ KeyToken ParseEscape(std::string_view b, bool atEnd) {
     }
     // Esc before a character is how terminals send Alt with it. Where the PC has no Alt code,
     // the Esc stays a key and the character follows as typed.
-    if (std::uint8_t code = AltScanCode(next)) return Text(2, ScanCodeText(code));
+    if (AltScanCode(next) != 0) return AltOf(2, next);
     return Text(1, "\x1b");
 }
 
@@ -175,20 +181,26 @@ KeyToken ParseUtf8(std::string_view b, bool atEnd) {
         if (c < low || c > high) return Drop(k);
         cp = (cp << 6) | (c & 0x3f);
     }
-    // Only the upper half: the glyphs code page 437 gives the control codes (U+266A for 13, say)
-    // would otherwise type as Enter, Backspace or Ctrl keys.
-    int byte = UnicodeToCp437(cp);
-    if (byte < 128) return Drop(more + 1);
+    const std::uint8_t byte = TypedByte(cp);
+    if (byte == 0) return Drop(more + 1);
     return Text(more + 1, std::string(1, static_cast<char>(byte)));
 }
 
 }  // namespace
 
-KeyToken ParseKeyToken(std::string_view b, bool atEnd) {
+std::uint8_t TypedByte(char32_t ch) {
+    const int byte = UnicodeToCp437(ch);
+    return byte < 128 ? 0 : static_cast<std::uint8_t>(byte);
+}
+
+KeyToken ParseKeyToken(std::string_view b, bool atEnd, const HighBytes& high) {
     const unsigned char first = static_cast<unsigned char>(b[0]);
     if (first == kEsc) return ParseEscape(b, atEnd);
     if (first < 0x80) return ParseAscii(first);
-    return ParseUtf8(b, atEnd);
+    if (high.utf8) return ParseUtf8(b, atEnd);
+    const std::uint8_t byte = high.cp437[first - 0x80];
+    if (byte == 0) return Drop(1);
+    return Text(1, std::string(1, static_cast<char>(byte)));
 }
 
 }  // namespace sneer::grammar

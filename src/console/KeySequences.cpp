@@ -37,6 +37,11 @@ constexpr Row Bare(Introducer introducer, char final, const PcKey& key, int modi
 constexpr Row Tilde(int number, const PcKey& key, int modifiers = 0) {
     return {Introducer::Csi, '~', Params::Number, number, &key, 0, modifiers};
 }
+// A CSI form with a number of its own before a final other than '~'.
+constexpr Row Numbered(int number, char final, const PcKey& key, int modifiers) {
+    return {Introducer::Csi, static_cast<unsigned char>(final), Params::Number, number, &key, 0,
+            modifiers};
+}
 // The pad types its character whatever modifier is held. The digits are what it types with Num
 // Lock on.
 constexpr Row Pad(char final, char character) {
@@ -54,6 +59,13 @@ constexpr Introducer kLinux = Introducer::LinuxCsi;
 // One form a line, so the table reads as what a terminal sends.
 // clang-format off
 constexpr Row kRows[] = {
+    // st outside keypad-transmit mode sends some editing keys as the screen-editing sequences
+    // they once stood for: Delete as CSI P (delete character), Insert as CSI 4 h (insert mode).
+    // Before the letter forms, whose CSI P with parameters stays F1 with modifiers.
+    Bare(Introducer::Csi, 'P', pc::kDelete, 0), Numbered(4, 'h', pc::kInsert, 0),
+    Numbered(4, 'l', pc::kInsert, kShift), Bare(Introducer::Csi, 'L', pc::kInsert, kCtrl),
+    Numbered(2, 'K', pc::kDelete, kShift), Numbered(2, 'J', pc::kHome, kShift),
+    Bare(Introducer::Csi, 'J', pc::kEnd, kCtrl), Bare(Introducer::Csi, 'K', pc::kEnd, kShift),
     // Cursor, Home, End, the pad's middle and F1..F4: CSI in normal mode, SS3 in application
     // mode, the letters shared.
     Csi('A', pc::kUp), Csi('B', pc::kDown), Csi('C', pc::kRight), Csi('D', pc::kLeft),
@@ -130,13 +142,24 @@ int ModifierBits(int parameter) {
     return parameter >= 1 ? (parameter - 1) & (kShift | kAlt | kCtrl | kMeta) : 0;
 }
 
-const Row* Find(Introducer introducer, unsigned char final, int number) {
-    for (const Row& row : kRows) {
-        if (row.introducer == introducer && row.final == final &&
-            (row.params != Params::Number || row.number == number))
-            return &row;
+// Whether a row takes the parameters, and the modifiers they give.
+bool Takes(const Row& row, std::string_view params, const Numbers& p, int& modifiers) {
+    switch (row.params) {
+    case Params::None: return params.empty();
+    case Params::Modifier:
+        if (p.first != -1 && p.first != 1) return false;
+        modifiers = ModifierBits(p.second);
+        return true;
+    case Params::Leading:
+        if (p.count == 2 && p.first != -1 && p.first != 1) return false;
+        modifiers = ModifierBits(p.count == 2 ? p.second : p.first);
+        return true;
+    case Params::Number:
+        if (row.number != p.first) return false;
+        modifiers |= ModifierBits(p.second);
+        return true;
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace
@@ -145,34 +168,25 @@ bool LookUpSequence(Introducer introducer, std::string_view params, unsigned cha
                     SequenceKey& found) {
     Numbers p;
     if (!ParseNumbers(params, p)) return false;
-    int modifiers = 0;
+    int finalModifiers = 0;
     if (introducer == Introducer::Csi) {
         for (const ModifierFinal& f : kRxvtFinals) {
             if (f.final != final) continue;
             if (p.count > 1) return false;
             final = '~';
-            modifiers = f.modifiers;
+            finalModifiers = f.modifiers;
             break;
         }
     }
-    const Row* row = Find(introducer, final, p.first);
-    if (!row) return false;
-    switch (row->params) {
-    case Params::None:
-        if (!params.empty()) return false;
-        break;
-    case Params::Modifier:
-        if (p.first != -1 && p.first != 1) return false;
-        modifiers = ModifierBits(p.second);
-        break;
-    case Params::Leading:
-        if (p.count == 2 && p.first != -1 && p.first != 1) return false;
-        modifiers = ModifierBits(p.count == 2 ? p.second : p.first);
-        break;
-    case Params::Number: modifiers |= ModifierBits(p.second); break;
+    // The first row of the form that takes the parameters wins.
+    for (const Row& row : kRows) {
+        if (row.introducer != introducer || row.final != final) continue;
+        int modifiers = finalModifiers;
+        if (!Takes(row, params, p, modifiers)) continue;
+        found = {row.key, modifiers | row.modifiers, row.character};
+        return true;
     }
-    found = {row->key, modifiers | row->modifiers, row->character};
-    return true;
+    return false;
 }
 
 }  // namespace sneer::grammar

@@ -58,6 +58,8 @@ public:
     void SetCursorShape(CursorShape shape);
     void Beep();
 
+    // What the terminal's typed bytes from 128 up stand for (UTF-8 until told otherwise).
+    void SetTypedCharset(const Charset& typed);
     // Teaches the key decoder one more byte sequence, e.g. a key string terminfo names.
     void AddKeySequence(std::string_view bytes, std::string keyText);
 

@@ -41,8 +41,7 @@ void TextConsole::pumpInput(Nanos deadline) {
     std::string bytes;
     terminal_.readInput(deadline, roomForInput(), bytes);
     // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
-    for (std::string& key : decoder_.Feed(bytes, clock_.now()))
-        keys_.push_back(KeyPress{std::move(key), {}});
+    for (KeyPress& key : decoder_.Feed(bytes, clock_.now())) keys_.push_back(std::move(key));
 }
 
 std::string TextConsole::PollKey() {
@@ -110,6 +109,8 @@ void TextConsole::Beep() {
     if (ended_) return;
     terminal_.bell();
 }
+
+void TextConsole::SetTypedCharset(const Charset& typed) { decoder_.SetCharset(typed); }
 
 void TextConsole::AddKeySequence(std::string_view bytes, std::string keyText) {
     decoder_.AddSequence(bytes, std::move(keyText));

@@ -41,6 +41,8 @@ public:
     // Extra key strings that terminfo names for this terminal, as (bytes, key text) pairs for the
     // key decoder.
     std::vector<std::pair<std::string, std::string>> terminfoKeys() const;
+    // What the bytes typed on it from 128 up stand for, by the locale.
+    const Charset& typedCharset() const { return renderer_.caps().typedCharset; }
 
     // Restores the terminal at once (idempotent).
     void restore();

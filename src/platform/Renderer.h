@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GlyphTable.h"
 #include "console/Screen.h"
+#include "platform/GlyphTable.h"
 #include "platform/TerminalCaps.h"
 
 namespace sneer {
@@ -29,6 +29,8 @@ public:
     // gets a one-line notice on its last row. blinkOn false shows blinking cells as their
     // background alone.
     std::string frame(const Screen& screen, bool blinkOn, int terminalRows, int terminalColumns);
+
+    const TerminalCaps& caps() const { return caps_; }
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();

@@ -60,12 +60,37 @@ std::string Printable(const std::string& bytes) {
     return out;
 }
 
-void Append(Keys& to, const Keys& more) { to.insert(to.end(), more.begin(), more.end()); }
+using Presses = std::vector<KeyPress>;
+
+// The key texts of the keys, as PollKey gives them.
+Keys Texts(const Presses& presses) {
+    Keys keys;
+    for (const KeyPress& press : presses) keys.push_back(press.text);
+    return keys;
+}
+
+// What came after an Esc, key by key ("" for a key that came otherwise).
+Keys AfterEscs(const Presses& presses) {
+    Keys keys;
+    for (const KeyPress& press : presses) keys.push_back(press.afterEsc);
+    return keys;
+}
+
+void Append(Presses& to, const Presses& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// ISO-8859-1, whose bytes are the first 256 Unicode characters.
+Charset Latin1() {
+    Charset charset;
+    charset.utf8 = false;
+    for (std::size_t i = 0; i < charset.upperHalf.size(); ++i)
+        charset.upperHalf[i] = static_cast<char32_t>(128 + i);
+    return charset;
+}
 
 // The bytes fed as the given chunks, all at one instant, then settled once the timeout has
 // passed; the size kept pending never exceeds the bound at any point.
-Keys Decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
-    Keys keys;
+Presses Decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
+    Presses keys;
     for (const std::string& chunk : chunks) {
         Append(keys, decoder.Feed(chunk, kStart));
         EXPECT_LE(decoder.pendingSize(), kMaxSequenceBytes);
@@ -75,28 +100,37 @@ Keys Decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
     return keys;
 }
 
-// The same bytes fed in one read, one byte per read, and split in two at every position.
-void ExpectSameKeysHoweverSplit(
-    const std::string& bytes, const Keys& expected,
-    const std::vector<std::pair<std::string, std::string>>& taught = {}) {
+// How a decoder is set up before the bytes come.
+struct Setup {
+    std::vector<std::pair<std::string, std::string>> taught;
+    bool latin1 = false;  // bytes from 128 up are ISO-8859-1, not UTF-8
+};
+
+// The same bytes fed in one read, one byte per read, and split in two at every position; what
+// is compared is what project takes of the keys (their texts unless told otherwise).
+void ExpectSameKeysHoweverSplit(const std::string& bytes, const Keys& expected,
+                                const Setup& setup = {}, Keys (*project)(const Presses&) = Texts) {
     auto fresh = [&] {
         KeyDecoder decoder;
-        for (const auto& [seq, text] : taught) decoder.AddSequence(seq, text);
+        for (const auto& [seq, text] : setup.taught) decoder.AddSequence(seq, text);
+        if (setup.latin1) decoder.SetCharset(Latin1());
         return decoder;
     };
     {
         KeyDecoder decoder = fresh();
-        EXPECT_EQ(Describe(Decode(decoder, {bytes})), Describe(expected)) << "in one read";
+        EXPECT_EQ(Describe(project(Decode(decoder, {bytes}))), Describe(expected))
+            << "in one read";
     }
     {
         std::vector<std::string> single;
         for (char c : bytes) single.emplace_back(1, c);
         KeyDecoder decoder = fresh();
-        EXPECT_EQ(Describe(Decode(decoder, single)), Describe(expected)) << "a byte per read";
+        EXPECT_EQ(Describe(project(Decode(decoder, single))), Describe(expected))
+            << "a byte per read";
     }
     for (std::size_t at = 1; at < bytes.size(); ++at) {
         KeyDecoder decoder = fresh();
-        EXPECT_EQ(Describe(Decode(decoder, {bytes.substr(0, at), bytes.substr(at)})),
+        EXPECT_EQ(Describe(project(Decode(decoder, {bytes.substr(0, at), bytes.substr(at)}))),
                   Describe(expected))
             << "split after byte " << at;
     }
@@ -147,6 +181,11 @@ const KeyCase kKeyCases[] = {
     {"Home/End VT220 1~ 4~", "\x1b[1~\x1b[4~", {Scan(71), Scan(79)}},
     {"Home/End rxvt 7~ 8~", "\x1b[7~\x1b[8~", {Scan(71), Scan(79)}},
     {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Scan(82), Scan(83), Scan(73), Scan(81)}},
+    // st's own forms outside keypad-transmit mode.
+    {"st Delete and Insert", "\x1b[P\x1b[4h", {Scan(83), Scan(82)}},
+    {"st Shift+Insert and Ctrl+Insert", "\x1b[4l\x1b[L", {Scan(82), Scan(146)}},
+    {"st Shift+Delete", "\x1b[2K", {Scan(83)}},
+    {"st Shift+Home, Ctrl+End, Shift+End", "\x1b[2J\x1b[J\x1b[K", {Scan(71), Scan(117), Scan(79)}},
     // Function keys.
     {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Scan(59), Scan(60), Scan(61), Scan(62)}},
     {"F1-F5 rxvt", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
@@ -245,6 +284,46 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases), [](cons
     return std::to_string(info.index) + "_" + CaseName(info.param.name);
 });
 
+// What came after an Esc: the key that Alt was held with, Shift kept, for a key sent as Esc before
+// it (or a multiplexer's Esc and a key typed within its escape wait, passed on in one write).
+const KeyCase kAfterEscCases[] = {
+    {"a multiplexer's Esc and x", "\x1bx", {"x"}},
+    {"Shift kept, which the Alt scan code drops", "\x1bN\x1b!", {"N", "!"}},
+    {"Esc and Backspace, Enter, Tab", "\x1b\x7f\x1b\r\x1b\n\x1b\t", {Ch(8), kEnter, kEnter, Ch(9)}},
+    {"Esc and a key without a character", "\x1b\x1b[A\x1b\x1b[1;5C", {Scan(72), Scan(116)}},
+    {"Esc and [ or O settled alone", "\x1b[", {"["}},
+    {"Esc and O settled alone", "\x1bO", {"O"}},
+    {"Esc and ] broken by a sequence", "\x1b]\x1b[A", {"]", ""}},
+    {"keys without an Esc before them", "a\x1b[A\x1b[1;3A", {"", "", ""}},
+    {"Esc, then Esc and a", "\x1b\x1b" "a", {"", "a"}},
+};
+
+TEST(KeyDecoder, AKeyAfterAnEscIsKeptBesideItsKeyText) {
+    for (const KeyCase& c : kAfterEscCases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameKeysHoweverSplit(c.bytes, c.keys, {}, AfterEscs);
+    }
+}
+
+// A terminal whose locale is ISO-8859-1 types one byte a character; what code page 437 lacks
+// types nothing.
+const KeyCase kLatin1Cases[] = {
+    {"accented letters", "caf\xe9 \xfc", {"c", "a", "f", Ch(130), " ", Ch(129)}},
+    {"sharp s, degree, no-break space", "\xdf\xb0\xa0", {Ch(225), Ch(248), Ch(255)}},
+    {"characters code page 437 lacks", "\xa4\xbe\xc0" "a", {"a"}},
+    {"C1 controls", "\x85\x9b" "a", {"a"}},
+    {"UTF-8 is read byte by byte", "\xc3\xa9", {}},  // A tilde, copyright sign: both lacking
+    {"Esc before a character", "\x1b\xe9", {kEscKey, Ch(130)}},
+    {"sequences as ever", "\x1b[A\xe9\x1b[3~", {Scan(72), Ch(130), Scan(83)}},
+};
+
+TEST(KeyDecoder, ASingleByteCharsetTypesOneByteACharacter) {
+    for (const KeyCase& c : kLatin1Cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameKeysHoweverSplit(c.bytes, c.keys, {.taught = {}, .latin1 = true});
+    }
+}
+
 // Sequences no key uses, each consumed to its end: the "z" after it is the only key, however the
 // bytes are split.
 struct UnknownCase {
@@ -324,7 +403,7 @@ TEST(KeyDecoder, OverlongSequenceEndedAbnormallyDecodesTheByteThatEndedIt) {
 TEST(KeyDecoder, GarbageStreamKeepsPendingBounded) {
     KeyDecoder decoder;
     std::size_t most = 0;
-    Keys keys;
+    Presses keys;
     const std::string garbage[] = {"\x1b[", "\x1b]", "\x1bP", "\x1b\x1b["};
     for (const std::string& start : garbage) {
         Append(keys, decoder.Feed(start, kStart));
@@ -335,7 +414,7 @@ TEST(KeyDecoder, GarbageStreamKeepsPendingBounded) {
         Append(keys, decoder.Feed("", kStart + kEscTimeout));
     }
     EXPECT_LE(most, kMaxSequenceBytes);
-    EXPECT_EQ(Describe(keys), "");
+    EXPECT_EQ(Describe(Texts(keys)), "");
 }
 
 // Feeds at instants, with the keys each feed must give and the deadline after it.
@@ -394,7 +473,7 @@ TEST_P(TimeoutTable, SettlesAtTheDeadline) {
     for (const TimedFeed& feed : GetParam().feeds) {
         SCOPED_TRACE("feed at " + std::to_string(feed.atMs) + " ms: " + Printable(feed.bytes));
         Nanos at = kStart + milliseconds(feed.atMs);
-        EXPECT_EQ(Describe(decoder.Feed(feed.bytes, at)), Describe(feed.keys));
+        EXPECT_EQ(Describe(Texts(decoder.Feed(feed.bytes, at))), Describe(feed.keys));
         Nanos expected =
             feed.deadlineMs == kNoDeadline ? kNever : kStart + milliseconds(feed.deadlineMs);
         EXPECT_EQ(decoder.deadline(), expected);
@@ -448,7 +527,7 @@ class TaughtTable : public ::testing::TestWithParam<TaughtCase> {};
 TEST_P(TaughtTable, LongestMatchWins) {
     const TaughtCase& c = GetParam();
     SCOPED_TRACE(Printable(c.bytes));
-    ExpectSameKeysHoweverSplit(c.bytes, c.keys, c.taught);
+    ExpectSameKeysHoweverSplit(c.bytes, c.keys, {c.taught});
 }
 
 INSTANTIATE_TEST_SUITE_P(Taught, TaughtTable, ::testing::ValuesIn(kTaughtCases),

@@ -294,6 +294,26 @@ TEST(GameEndToEnd, CtrlCWhileTypingTheAnswerEndsTheProgram) {
     EXPECT_EQ(pane.cursorColumn, 12);
 }
 
+// A multiplexer that gets Esc and then a key within its escape wait passes them on in one write,
+// as tmux does for a key it reads as Alt with it: in the answer line that is Esc, which erases
+// the line, and then the key, Shift kept.
+TEST(GameEndToEnd, EscAndAKeyInOneWriteEraseTheAnswerAndTypeTheKey) {
+    Game game;
+    ASSERT_TRUE(WaitForTitle(game));
+    game.pane().sendKeys("cabc");
+    ASSERT_TRUE(game.waitForRow(24, "? abc"));
+    game.pane().sendBytes("\x1bx");
+    ASSERT_TRUE(game.waitForRow(24, "? x"));
+    game.pane().sendKey("M-N");
+    ASSERT_TRUE(game.waitForRow(24, "? N"));
+    game.pane().sendKeys("o");
+    game.pane().sendKey("Enter");
+    ASSERT_TRUE(game.waitForRow(23, "? No"));
+    // The answer "No" chose monochrome: the game starts in 80 columns.
+    game.pane().sendKey("Enter");
+    ASSERT_TRUE(game.waitForRow(24, "Score: 0"));
+}
+
 TEST(GameEndToEnd, HiddenModeStartsLevelThreeWithoutDollarsOrEnemies) {
     Game game;
     ASSERT_TRUE(WaitForTitle(game));

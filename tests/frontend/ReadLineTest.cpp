@@ -23,9 +23,10 @@ std::string ExpectedRows(const std::string& line) {
     std::string block;
     for (std::size_t row = 0; row < 5; ++row) {
         if (row > 0) block += '\n';
-        if (row * 80 < shown.size()) block += shown.substr(row * 80, 80);
+        std::string text = row * 80 < shown.size() ? shown.substr(row * 80, 80) : "";
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        block += text;
     }
-    while (!block.empty() && block.back() == ' ') block.pop_back();
     return block;
 }
 
@@ -74,6 +75,14 @@ TEST(ReadLine, EditingKeysChangeTheLineAsShown) {
         {"Esc erases the line", {"a", "b", "c", kEsc, "x"}, "x"},
         {"Esc on a wrapped line blanks every row", Join({Repeat("w", 120), {kEsc, "x"}}), "x"},
         {"keys without an effect change nothing", {"a", "\t", "\x01", kUp, kF1, "b"}, "ab"},
+        // Esc and a key in one write, as a multiplexer passes them on when the key comes within
+        // its escape wait: read as Alt with the key, which edits nothing, so Esc, then the key.
+        {"Esc and x in one write erase the line, then type x", {"a", "b", "c", "\x1bx"}, "x"},
+        {"Esc and a capital type the capital", {"a", "b", "\x1bN", "\x1b!"}, "!"},
+        {"Esc and a capital after an erased line", {"a", "b", "\x1bN", "o"}, "No"},
+        {"Esc and Backspace in one write", {"a", "b", "\x1b\x7f", "y"}, "y"},
+        {"Esc and Left in one write", {"a", "b", "\x1b\x1b[D", "y"}, "y"},
+        {"Esc and Enter in one write end an erased line", {"a", "b", "\x1b\r"}, ""},
         {"characters beyond ASCII, typed as UTF-8", {"\xc3\xa9", "\xc3\x9f"}, "\x82\xe1"},
         {"the 255th character still fits", Repeat("a", 255), full},
         {"a 256th character beeps", Join({Repeat("a", 255), {"b"}}), full, 1},

@@ -162,6 +162,13 @@ TEST(TitleScreen, KeysRunTheirTestsInOrder) {
          "",
          {"Q", "C", kUp, kLeft, kF1, "x", "1", kEsc, kCtrlC},
          Outcome::WaitsForAKey},
+        {"Alt with a title key is no title key",
+         "",
+         {"\x1bq",
+          "\x1b"
+          "c",
+          "\x1b\r"},
+         Outcome::WaitsForAKey},
         {"Enter after other keys", "", {"Q", kUp, kEnter}, Outcome::NewGame},
         {"c asks the question; its Enter is not a title key",
          "",

@@ -45,6 +45,10 @@ const TurnCase kTurnCases[] = {
     {.name = "a capital letter is no direction", .keys = "Q", .lastKey = "Q"},
     {.name = "space is no direction", .keys = " ", .lastKey = " "},
     {.name = "an arrow key is no direction", .keys = "\x1b[A", .lastKey = std::string("\0H", 2)},
+    {.name = "Alt with a digit is no direction",
+     .keys = "\x1b"
+             "6",
+     .lastKey = std::string("\0\x7d", 2)},
     {.name = "a key typed ahead is used in the next turn",
      .keys = "66",
      .turns = 2,
