@@ -42,7 +42,7 @@ public:
     // key decoder.
     std::vector<std::pair<std::string, std::string>> terminfoKeys() const;
     // What the bytes typed on it from 128 up stand for, by the locale.
-    const Charset& typedCharset() const { return renderer_.caps().typedCharset; }
+    const Charset& typedCharset() const { return profile_.caps.typedCharset; }
 
     // Restores the terminal at once (idempotent).
     void restore();

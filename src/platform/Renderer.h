@@ -30,8 +30,6 @@ public:
     // background alone.
     std::string frame(const Screen& screen, bool blinkOn, int terminalRows, int terminalColumns);
 
-    const TerminalCaps& caps() const { return caps_; }
-
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();
 
