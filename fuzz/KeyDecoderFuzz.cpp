@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/KeyDecoder.h"
+#include "tests/support/Latin1.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ struct Chunk {
     std::string_view bytes;
 };
 
-// ISO-8859-1, whose bytes are the first 256 Unicode characters.
-sneer::Charset Latin1() {
-    sneer::Charset charset;
-    charset.utf8 = false;
-    for (std::size_t i = 0; i < charset.upperHalf.size(); ++i)
-        charset.upperHalf[i] = static_cast<char32_t>(128 + i);
-    return charset;
-}
-
 bool IsKeyText(const std::string& text) {
     return text.size() == 1 || (text.size() == 2 && text[0] == '\0');
 }
@@ -63,7 +55,7 @@ std::vector<KeyPress> Run(const std::vector<Chunk>& chunks, bool teach, bool lat
                           bool bytewise) {
     KeyDecoder decoder;
     if (teach) Teach(decoder);
-    if (latin1) decoder.SetCharset(Latin1());
+    if (latin1) decoder.SetCharset(sneer::testing::Latin1Charset());
     std::vector<KeyPress> keys;
     std::size_t bytesFed = 0;
     auto feed = [&](std::string_view bytes, Nanos now) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/KeyDecoder.h"
+#include "tests/support/Latin1.h"
 
 namespace sneer::testing {
 namespace {
@@ -78,15 +79,6 @@ Keys AfterEscs(const Presses& presses) {
 
 void Append(Presses& to, const Presses& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-// ISO-8859-1, whose bytes are the first 256 Unicode characters.
-Charset Latin1() {
-    Charset charset;
-    charset.utf8 = false;
-    for (std::size_t i = 0; i < charset.upperHalf.size(); ++i)
-        charset.upperHalf[i] = static_cast<char32_t>(128 + i);
-    return charset;
-}
-
 // The bytes fed as the given chunks, all at one instant, then settled once the timeout has
 // passed; the size kept pending never exceeds the bound at any point.
 Presses Decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
@@ -113,13 +105,12 @@ void ExpectSameKeysHoweverSplit(const std::string& bytes, const Keys& expected,
     auto fresh = [&] {
         KeyDecoder decoder;
         for (const auto& [seq, text] : setup.taught) decoder.AddSequence(seq, text);
-        if (setup.latin1) decoder.SetCharset(Latin1());
+        if (setup.latin1) decoder.SetCharset(Latin1Charset());
         return decoder;
     };
     {
         KeyDecoder decoder = fresh();
-        EXPECT_EQ(Describe(project(Decode(decoder, {bytes}))), Describe(expected))
-            << "in one read";
+        EXPECT_EQ(Describe(project(Decode(decoder, {bytes}))), Describe(expected)) << "in one read";
     }
     {
         std::vector<std::string> single;
@@ -295,7 +286,10 @@ const KeyCase kAfterEscCases[] = {
     {"Esc and O settled alone", "\x1bO", {"O"}},
     {"Esc and ] broken by a sequence", "\x1b]\x1b[A", {"]", ""}},
     {"keys without an Esc before them", "a\x1b[A\x1b[1;3A", {"", "", ""}},
-    {"Esc, then Esc and a", "\x1b\x1b" "a", {"", "a"}},
+    {"Esc, then Esc and a",
+     "\x1b\x1b"
+     "a",
+     {"", "a"}},
 };
 
 TEST(KeyDecoder, AKeyAfterAnEscIsKeptBesideItsKeyText) {
@@ -310,8 +304,14 @@ TEST(KeyDecoder, AKeyAfterAnEscIsKeptBesideItsKeyText) {
 const KeyCase kLatin1Cases[] = {
     {"accented letters", "caf\xe9 \xfc", {"c", "a", "f", Ch(130), " ", Ch(129)}},
     {"sharp s, degree, no-break space", "\xdf\xb0\xa0", {Ch(225), Ch(248), Ch(255)}},
-    {"characters code page 437 lacks", "\xa4\xbe\xc0" "a", {"a"}},
-    {"C1 controls", "\x85\x9b" "a", {"a"}},
+    {"characters code page 437 lacks",
+     "\xa4\xbe\xc0"
+     "a",
+     {"a"}},
+    {"C1 controls",
+     "\x85\x9b"
+     "a",
+     {"a"}},
     {"UTF-8 is read byte by byte", "\xc3\xa9", {}},  // A tilde, copyright sign: both lacking
     {"Esc before a character", "\x1b\xe9", {kEscKey, Ch(130)}},
     {"sequences as ever", "\x1b[A\xe9\x1b[3~", {Scan(72), Ch(130), Scan(83)}},

@@ -38,7 +38,7 @@ TEST(RendererGlyphs, EachByteShowsItsGlyphInOneColumn) {
             SCOPED_TRACE(::testing::Message()
                          << "byte " << int(c.byte) << " locale " << static_cast<int>(locale));
             TerminalCaps caps = Caps(16, locale == Locale::Utf8);
-            if (locale == Locale::Latin1) caps.charset = Latin1();
+            if (locale == Locale::Latin1) caps.charset = Latin1Charset();
             RendererRig rig(caps);
             rig.latin1Terminal = locale == Locale::Latin1;
             Screen screen = BlankScreen();
@@ -63,7 +63,7 @@ TEST(RendererGlyphs, EachByteShowsItsGlyphInOneColumn) {
 // no cursor placing between them.
 TEST(RendererGlyphs, ALatin1RowIsWrittenInOnePiece) {
     TerminalCaps caps = Caps(16, false);
-    caps.charset = Latin1();
+    caps.charset = Latin1Charset();
     RendererRig rig(caps);
     rig.latin1Terminal = true;
     Screen screen = BlankScreen();

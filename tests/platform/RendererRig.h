@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Renderer.h"
+#include "tests/support/Latin1.h"
 #include "tests/support/VtermScreen.h"
 
 namespace sneer::testing {
@@ -24,31 +25,6 @@ inline TerminalCaps Caps(int colours, bool utf8 = true, bool cursorShapes = true
         caps.cursor.shapeReset = "\x1b[0 q";
     }
     return caps;
-}
-
-// ISO-8859-1, whose bytes are the first 256 Unicode characters.
-inline Charset Latin1() {
-    Charset charset;
-    charset.utf8 = false;
-    for (std::size_t i = 0; i < charset.upperHalf.size(); ++i)
-        charset.upperHalf[i] = static_cast<char32_t>(128 + i);
-    return charset;
-}
-
-// What a terminal working in ISO-8859-1 shows for bytes, as UTF-8 for libvterm, which reads
-// bytes from 128 up only as UTF-8.
-inline std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
 }
 
 // A screen of spaces, light grey on black, as the console starts.
