@@ -33,11 +33,11 @@ void Check(bool holds, const char* what) {
 
 // Key strings such as terminfo names, some of them overlapping the built-in forms.
 void Teach(KeyDecoder& decoder) {
-    decoder.AddSequence("\x1b[224z", std::string{'\0', 59});
-    decoder.AddSequence("\x1b[11~", std::string{'\0', 84});
-    decoder.AddSequence("\x1b[2", "x");
-    decoder.AddSequence("\x1bO", "y");
-    decoder.AddSequence("ab", "z");
+    decoder.addSequence("\x1b[224z", std::string{'\0', 59});
+    decoder.addSequence("\x1b[11~", std::string{'\0', 84});
+    decoder.addSequence("\x1b[2", "x");
+    decoder.addSequence("\x1bO", "y");
+    decoder.addSequence("ab", "z");
 }
 
 struct Chunk {
@@ -55,11 +55,11 @@ std::vector<KeyPress> Run(const std::vector<Chunk>& chunks, bool teach, bool lat
                           bool bytewise) {
     KeyDecoder decoder;
     if (teach) Teach(decoder);
-    if (latin1) decoder.SetCharset(sneer::testing::Latin1Charset());
+    if (latin1) decoder.setCharset(sneer::testing::Latin1Charset());
     std::vector<KeyPress> keys;
     std::size_t bytesFed = 0;
     auto feed = [&](std::string_view bytes, Nanos now) {
-        for (KeyPress& key : decoder.Feed(bytes, now)) {
+        for (KeyPress& key : decoder.feed(bytes, now)) {
             Check(IsKeyText(key.text), "key text of a bad shape");
             Check(key.afterEsc.empty() || IsKeyText(key.afterEsc),
                   "key after an Esc of a bad shape");

@@ -66,7 +66,7 @@ const std::vector<Key>& SpecialKeys() {
 }
 
 // The keys an input stands for. Ctrl+C ends the line input, so it comes only now and then.
-std::vector<Key> KeysOf(const std::uint8_t* data, std::size_t size) {
+std::vector<Key> keysOf(const std::uint8_t* data, std::size_t size) {
     std::vector<Key> keys;
     for (std::size_t i = 0; i < size; ++i) {
         std::uint8_t b = data[i];
@@ -148,7 +148,7 @@ void EditOnScreen(const std::vector<Key>& keys, int columns) {
     auto view = std::make_unique<sneer::LineView>(console);
     std::size_t longest = 0;  // the longest the line has been on screen since it began
     for (const Key& key : keys) {
-        view->ShowCursorAt(editor->cursor());
+        view->showCursorAt(editor->cursor());
         const Screen& screen = console.screen();
         int row, column;
         cellOf(editor->cursor(), row, column);
@@ -157,7 +157,7 @@ void EditOnScreen(const std::vector<Key>& keys, int columns) {
                  editor->text());
 
         const std::string before = editor->text();
-        const sneer::LineChange change = editor->Apply(key.text);
+        const sneer::LineChange change = editor->apply(key.text);
         const std::string& line = editor->text();
         if (line.size() > kMaxLineLength) Fail("line over 255 characters", screen, line);
         if (editor->cursor() > line.size())
@@ -168,9 +168,9 @@ void EditOnScreen(const std::vector<Key>& keys, int columns) {
             Fail("Esc left text", screen, line);
 
         if (change.event == LineEvent::Edited)
-            view->Redraw(line, change.redrawFrom, change.oldLength);
+            view->redraw(line, change.redrawFrom, change.oldLength);
         if (change.event == LineEvent::Done || change.event == LineEvent::Break) {
-            view->GoToEnd(line.size());
+            view->goToEnd(line.size());
             if (change.event == LineEvent::Done) CheckItem(line, screen);
             start();
             editor = std::make_unique<sneer::LineEditor>();
@@ -222,7 +222,7 @@ void ReadLines(const std::vector<Key>& keys, int columns) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     int columns = data[0] % 2 ? 40 : 80;
-    std::vector<Key> keys = KeysOf(data + 1, size - 1);
+    std::vector<Key> keys = keysOf(data + 1, size - 1);
     EditOnScreen(keys, columns);
     ReadLines(keys, columns);
     return 0;

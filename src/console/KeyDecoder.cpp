@@ -14,7 +14,7 @@ bool ValidKeyText(const std::string& text) {
 
 }  // namespace
 
-std::vector<KeyPress> KeyDecoder::Feed(std::string_view bytes, Nanos now) {
+std::vector<KeyPress> KeyDecoder::feed(std::string_view bytes, Nanos now) {
     std::vector<KeyPress> keys;
     settle(now, keys);
     for (char byte : bytes) takeByte(static_cast<unsigned char>(byte), now, keys);
@@ -27,7 +27,7 @@ Nanos KeyDecoder::deadline() const {
     return arrivals_.front() + kEscTimeout;
 }
 
-void KeyDecoder::SetCharset(const Charset& typed) {
+void KeyDecoder::setCharset(const Charset& typed) {
     high_.utf8 = typed.utf8;
     for (std::size_t i = 0; i < high_.cp437.size(); ++i) {
         const char32_t ch = typed.upperHalf[i];
@@ -35,7 +35,7 @@ void KeyDecoder::SetCharset(const Charset& typed) {
     }
 }
 
-void KeyDecoder::AddSequence(std::string_view bytes, std::string keyText) {
+void KeyDecoder::addSequence(std::string_view bytes, std::string keyText) {
     if (bytes.empty() || bytes.size() >= kMaxSequenceBytes || !ValidKeyText(keyText)) return;
     for (auto& [known, text] : taught_) {
         if (known == bytes) {

@@ -31,20 +31,20 @@ public:
     // sequence whose deadline() has passed by now settles first, so bytes that come after the
     // pause start afresh. Feeding no bytes once deadline() has passed settles what is pending:
     // a lone Esc becomes the Esc key, an incomplete sequence is dropped.
-    std::vector<KeyPress> Feed(std::string_view bytes, Nanos now);
+    std::vector<KeyPress> feed(std::string_view bytes, Nanos now);
 
     // What typed bytes from 128 up stand for (UTF-8 until told otherwise). Characters that code
     // page 437 lacks type nothing.
-    void SetCharset(const Charset& typed);
+    void setCharset(const Charset& typed);
 
-    // The instant at which Feed must be called again to settle a pending sequence, or kNever.
+    // The instant at which feed must be called again to settle a pending sequence, or kNever.
     Nanos deadline() const;
 
     // Teaches the decoder one more byte sequence (a key string terminfo names) and its key text;
     // the longest sequence that matches wins, and on a tie the taught one. Sequences that are
     // empty or kMaxSequenceBytes long or longer, and key texts that are neither one character
     // nor code 0 and a scan code, are ignored.
-    void AddSequence(std::string_view bytes, std::string keyText);
+    void addSequence(std::string_view bytes, std::string keyText);
 
     // The bytes kept of a sequence not yet complete; never more than kMaxSequenceBytes.
     std::size_t pendingSize() const { return pending_.size(); }
@@ -71,7 +71,7 @@ private:
     Nanos pendingSince_{};     // when the sequence being skipped began
     bool skipSawEsc_ = false;  // the last skipped byte of a string was Esc (maybe its end)
     Nanos skipEscAt_{};        // when that Esc arrived
-    std::vector<std::pair<std::string, std::string>> taught_;  // AddSequence's (bytes, key text)
+    std::vector<std::pair<std::string, std::string>> taught_;  // addSequence's (bytes, key text)
     grammar::HighBytes high_;                                  // how bytes from 128 up read
 };
 

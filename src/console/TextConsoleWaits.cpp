@@ -41,7 +41,7 @@ void TextConsole::pumpInput(Nanos deadline) {
     std::string bytes;
     terminal_.readInput(deadline, roomForInput(), bytes);
     // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
-    for (KeyPress& key : decoder_.Feed(bytes, clock_.now())) keys_.push_back(std::move(key));
+    for (KeyPress& key : decoder_.feed(bytes, clock_.now())) keys_.push_back(std::move(key));
 }
 
 std::string TextConsole::PollKey() {
@@ -110,10 +110,10 @@ void TextConsole::Beep() {
     terminal_.bell();
 }
 
-void TextConsole::SetTypedCharset(const Charset& typed) { decoder_.SetCharset(typed); }
+void TextConsole::SetTypedCharset(const Charset& typed) { decoder_.setCharset(typed); }
 
 void TextConsole::AddKeySequence(std::string_view bytes, std::string keyText) {
-    decoder_.AddSequence(bytes, std::move(keyText));
+    decoder_.addSequence(bytes, std::move(keyText));
 }
 
 void TextConsole::EndProgram() {

@@ -59,18 +59,18 @@ EditKey KindOf(std::string_view key) {
 
 }  // namespace
 
-std::vector<std::string> LineEditor::KeysOf(const KeyPress& key) {
+std::vector<std::string> LineEditor::keysOf(const KeyPress& key) {
     if (KindOf(key.text) != EditKey::None || key.afterEsc.empty()) return {key.text};
     return {std::string(1, kEsc), key.afterEsc};
 }
 
-LineChange LineEditor::Apply(std::string_view key) {
+LineChange LineEditor::apply(std::string_view key) {
     const std::size_t oldLength = text_.size();
     auto edited = [&](std::size_t from) { return LineChange{LineEvent::Edited, from, oldLength}; };
 
     switch (KindOf(key)) {
     case EditKey::None: return {};
-    case EditKey::Type: return Type(key.front());
+    case EditKey::Type: return type(key.front());
     case EditKey::Enter: return {LineEvent::Done, 0, oldLength};
     case EditKey::Break: return {LineEvent::Break, 0, oldLength};
     case EditKey::Backspace:
@@ -91,7 +91,7 @@ LineChange LineEditor::Apply(std::string_view key) {
         return {};
     case EditKey::Right:
         // At the end of the line the Right arrow lengthens it with a space, as if one were typed.
-        if (cursor_ == text_.size()) return Type(' ');
+        if (cursor_ == text_.size()) return type(' ');
         ++cursor_;
         return {};
     case EditKey::Home: cursor_ = 0; return {};
@@ -101,7 +101,7 @@ LineChange LineEditor::Apply(std::string_view key) {
     return {};
 }
 
-LineChange LineEditor::Type(char ch) {
+LineChange LineEditor::type(char ch) {
     const std::size_t oldLength = text_.size();
     const bool lengthens = insertMode_ || cursor_ == text_.size();
     if (lengthens && text_.size() >= kMaxLineLength) return {LineEvent::Beep, 0, oldLength};

@@ -32,19 +32,19 @@ struct LineChange {
 class LineEditor {
 public:
     // Applies one key text as PollKey gives it.
-    LineChange Apply(std::string_view key);
+    LineChange apply(std::string_view key);
 
     // The key texts one key press acts as, to be applied in turn: its own, or, when it has no
     // effect of its own and came as Esc before another key, Esc and then that key. So the Esc
     // and the key that a multiplexer passes on in one write erase the line and then act.
-    static std::vector<std::string> KeysOf(const KeyPress& key);
+    static std::vector<std::string> keysOf(const KeyPress& key);
 
     const std::string& text() const { return text_; }
     std::size_t cursor() const { return cursor_; }
     bool insertMode() const { return insertMode_; }
 
 private:
-    LineChange Type(char ch);
+    LineChange type(char ch);
 
     std::string text_;
     std::size_t cursor_ = 0;

@@ -20,14 +20,14 @@ public:
 
     // Writes text from position from on, and spaces over what a line of oldLength characters
     // left behind beyond the new end.
-    void Redraw(const std::string& text, std::size_t from, std::size_t oldLength);
+    void redraw(const std::string& text, std::size_t from, std::size_t oldLength);
 
     // Puts the screen cursor at the typing position.
-    void ShowCursorAt(std::size_t position);
+    void showCursorAt(std::size_t position);
 
     // Leaves the screen cursor as writing the line's last character left it (past the right edge
     // when the line ends in the last column), so that what is written next follows the line.
-    void GoToEnd(std::size_t length);
+    void goToEnd(std::size_t length);
 
 private:
     struct Place {
@@ -35,16 +35,16 @@ private:
         int column;
     };
     // The cell offset cells on from column 1 of the line's start row.
-    Place PlaceOfCell(int offset) const;
+    Place placeOfCell(int offset) const;
     // The cell of a line position, counted on from the line's start.
-    Place PlaceOf(std::size_t position) const;
+    Place placeOf(std::size_t position) const;
     // Makes the next character written land on the given position.
-    void MoveBefore(std::size_t position);
+    void moveBefore(std::size_t position);
     // Leaves the cursor past the right edge behind the position before this one, by writing
     // that cell again: the state in which the next character starts a new row.
-    void PastEdgeBefore(std::size_t position);
+    void pastEdgeBefore(std::size_t position);
     // After position was written, moves the start up by the rows the screen scrolled.
-    void FollowScroll(std::size_t position);
+    void followScroll(std::size_t position);
 
     TextConsole& console_;
     int startRow_;     // row of the line's start; moves up as the screen scrolls

@@ -14,13 +14,13 @@ bool Show(TextConsole& console, const LineEditor& editor, LineView& view, LineCh
     switch (change.event) {
     case LineEvent::None: return false;
     case LineEvent::Edited:
-        view.Redraw(editor.text(), change.redrawFrom, change.oldLength);
+        view.redraw(editor.text(), change.redrawFrom, change.oldLength);
         return false;
     case LineEvent::Beep: console.Beep(); return false;
     case LineEvent::Done:
     case LineEvent::Break:
         console.SetCursorShape(CursorShape::Hidden);
-        view.GoToEnd(editor.text().size());
+        view.goToEnd(editor.text().size());
         return true;
     }
     return false;
@@ -31,9 +31,9 @@ bool EditLine(TextConsole& console, LineEditor& editor, LineView& view) {
     for (;;) {
         // The cursor shows only while a key is awaited: small in overwrite mode, larger in insert.
         console.SetCursorShape(editor.insertMode() ? CursorShape::Block : CursorShape::Underline);
-        view.ShowCursorAt(editor.cursor());
-        for (const std::string& key : LineEditor::KeysOf(console.WaitKeyPress())) {
-            const LineChange change = editor.Apply(key);
+        view.showCursorAt(editor.cursor());
+        for (const std::string& key : LineEditor::keysOf(console.WaitKeyPress())) {
+            const LineChange change = editor.apply(key);
             if (Show(console, editor, view, change)) return change.event == LineEvent::Done;
         }
     }

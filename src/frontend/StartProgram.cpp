@@ -8,7 +8,7 @@
 namespace sneer {
 
 void SeedRandom(Random& random, Clock& clock) {
-    random.Seed(static_cast<std::uint64_t>(clock.timeOfDayCentiseconds()));
+    random.seed(static_cast<std::uint64_t>(clock.timeOfDayCentiseconds()));
 }
 
 Step StartProgram(Game& game, Clock& clock) {

@@ -79,22 +79,22 @@ struct SdlToneOutput::Shared {
     long finishedOpenAttempts = 0;
     std::thread worker;
 
-    void Run();
-    void ServeRun(std::unique_lock<std::mutex>& lock);
-    SDL_AudioDeviceID OpenDevice();
-    bool Render(std::int16_t* out, int count);
+    void run();
+    void serveRun(std::unique_lock<std::mutex>& lock);
+    SDL_AudioDeviceID openDevice();
+    bool render(std::int16_t* out, int count);
     static void SDLCALL Fill(void* userdata, Uint8* stream, int length);
 };
 
 // The background thread: waits with no deadline until a run begins, then holds the device open
 // for it.
-void SdlToneOutput::Shared::Run() {
+void SdlToneOutput::Shared::run() {
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [&] { return quit || !tones.empty(); });
         if (quit) break;
         lock.unlock();
-        const SDL_AudioDeviceID device = OpenDevice();
+        const SDL_AudioDeviceID device = openDevice();
         lock.lock();
         ++finishedOpenAttempts;
         if (device == 0) {
@@ -108,7 +108,7 @@ void SdlToneOutput::Shared::Run() {
         lock.unlock();
         SDL_PauseAudioDevice(device, 0);
         lock.lock();
-        ServeRun(lock);
+        serveRun(lock);
         sessionOpen = false;
         lock.unlock();
         SDL_CloseAudioDevice(device);
@@ -120,7 +120,7 @@ void SdlToneOutput::Shared::Run() {
 }
 
 // Returns once the run is over and drained, or at once on stop or destruction.
-void SdlToneOutput::Shared::ServeRun(std::unique_lock<std::mutex>& lock) {
+void SdlToneOutput::Shared::serveRun(std::unique_lock<std::mutex>& lock) {
     while (!quit && !closeNow) {
         if (idle && tones.empty()) {
             const bool resumed = wake.wait_for(lock, kDrainMargin,
@@ -133,7 +133,7 @@ void SdlToneOutput::Shared::ServeRun(std::unique_lock<std::mutex>& lock) {
 }
 
 // Initialises SDL's audio and opens the default device, paused; 0 if there is none.
-SDL_AudioDeviceID SdlToneOutput::Shared::OpenDevice() {
+SDL_AudioDeviceID SdlToneOutput::Shared::openDevice() {
     SDL_LogSetOutputFunction(IgnoreSdlLog, nullptr);
     snd_lib_error_set_handler(IgnoreAlsaError);
     // The terminal's signals belong to the game, which restores the terminal on SIGTERM.
@@ -153,7 +153,7 @@ SDL_AudioDeviceID SdlToneOutput::Shared::OpenDevice() {
 }
 
 // Renders the next count samples, silence once the tones run out; true if they ran out here.
-bool SdlToneOutput::Shared::Render(std::int16_t* out, int count) {
+bool SdlToneOutput::Shared::render(std::int16_t* out, int count) {
     bool drained = false;
     int i = 0;
     while (i < count && !tones.empty()) {
@@ -179,7 +179,7 @@ void SDLCALL SdlToneOutput::Shared::Fill(void* userdata, Uint8* stream, int leng
         std::lock_guard lock(shared.mutex);
         // While the device is being shut, tones queued meanwhile wait whole for the next one.
         if (shared.sessionOpen)
-            drained = shared.Render(out, count);
+            drained = shared.render(out, count);
         else
             std::fill(out, out + count, std::int16_t{0});
     }
@@ -188,7 +188,7 @@ void SDLCALL SdlToneOutput::Shared::Fill(void* userdata, Uint8* stream, int leng
 
 SdlToneOutput::SdlToneOutput() : shared_(std::make_unique<Shared>()) {
     try {
-        shared_->worker = std::thread([shared = shared_.get()] { shared->Run(); });
+        shared_->worker = std::thread([shared = shared_.get()] { shared->run(); });
     } catch (const std::system_error&) {
         shared_->noThread = true;
     }

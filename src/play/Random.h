@@ -12,14 +12,14 @@ public:
     // A uniform number in [0, 1).
     virtual double RandomFraction() = 0;
     // Seeds the generator; called once at start-up.
-    virtual void Seed(std::uint64_t seed) = 0;
+    virtual void seed(std::uint64_t seed) = 0;
 };
 
 // The generator of a real run.
 class SeededRandom final : public Random {
 public:
     double RandomFraction() override;
-    void Seed(std::uint64_t seed) override { engine_.seed(seed); }
+    void seed(std::uint64_t seed) override { engine_.seed(seed); }
 
 private:
     std::mt19937_64 engine_{0};

@@ -84,10 +84,10 @@ void Append(Presses& to, const Presses& more) { to.insert(to.end(), more.begin()
 Presses Decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
     Presses keys;
     for (const std::string& chunk : chunks) {
-        Append(keys, decoder.Feed(chunk, kStart));
+        Append(keys, decoder.feed(chunk, kStart));
         EXPECT_LE(decoder.pendingSize(), kMaxSequenceBytes);
     }
-    Append(keys, decoder.Feed("", kStart + kEscTimeout));
+    Append(keys, decoder.feed("", kStart + kEscTimeout));
     EXPECT_EQ(decoder.deadline(), kNever) << "settled, nothing may stay pending";
     return keys;
 }
@@ -104,8 +104,8 @@ void ExpectSameKeysHoweverSplit(const std::string& bytes, const Keys& expected,
                                 const Setup& setup = {}, Keys (*project)(const Presses&) = Texts) {
     auto fresh = [&] {
         KeyDecoder decoder;
-        for (const auto& [seq, text] : setup.taught) decoder.AddSequence(seq, text);
-        if (setup.latin1) decoder.SetCharset(Latin1Charset());
+        for (const auto& [seq, text] : setup.taught) decoder.addSequence(seq, text);
+        if (setup.latin1) decoder.setCharset(Latin1Charset());
         return decoder;
     };
     {
@@ -406,12 +406,12 @@ TEST(KeyDecoder, GarbageStreamKeepsPendingBounded) {
     Presses keys;
     const std::string garbage[] = {"\x1b[", "\x1b]", "\x1bP", "\x1b\x1b["};
     for (const std::string& start : garbage) {
-        Append(keys, decoder.Feed(start, kStart));
+        Append(keys, decoder.feed(start, kStart));
         for (int i = 0; i < 100000; ++i) {
-            Append(keys, decoder.Feed("1", kStart));
+            Append(keys, decoder.feed("1", kStart));
             most = std::max(most, decoder.pendingSize());
         }
-        Append(keys, decoder.Feed("", kStart + kEscTimeout));
+        Append(keys, decoder.feed("", kStart + kEscTimeout));
     }
     EXPECT_LE(most, kMaxSequenceBytes);
     EXPECT_EQ(Describe(Texts(keys)), "");
@@ -473,7 +473,7 @@ TEST_P(TimeoutTable, SettlesAtTheDeadline) {
     for (const TimedFeed& feed : GetParam().feeds) {
         SCOPED_TRACE("feed at " + std::to_string(feed.atMs) + " ms: " + Printable(feed.bytes));
         Nanos at = kStart + milliseconds(feed.atMs);
-        EXPECT_EQ(Describe(Texts(decoder.Feed(feed.bytes, at))), Describe(feed.keys));
+        EXPECT_EQ(Describe(Texts(decoder.feed(feed.bytes, at))), Describe(feed.keys));
         Nanos expected =
             feed.deadlineMs == kNoDeadline ? kNever : kStart + milliseconds(feed.deadlineMs);
         EXPECT_EQ(decoder.deadline(), expected);

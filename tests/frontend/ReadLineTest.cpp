@@ -114,9 +114,9 @@ TEST(ReadLine, EditingKeysChangeTheLineAsShown) {
 
 TEST(ReadLine, CtrlBreakEndsTheLineLikeCtrlC) {
     LineEditor editor;
-    editor.Apply("a");
-    EXPECT_EQ(editor.Apply(std::string("\0\0", 2)).event, LineEvent::Break);
-    EXPECT_EQ(editor.Apply("\x03").event, LineEvent::Break);
+    editor.apply("a");
+    EXPECT_EQ(editor.apply(std::string("\0\0", 2)).event, LineEvent::Break);
+    EXPECT_EQ(editor.apply("\x03").event, LineEvent::Break);
 }
 
 TEST(ReadLine, AKeyThatCameAfterEscActsAsEscAndThatKeyWhenItHasNoEffectOfItsOwn) {
@@ -140,7 +140,7 @@ TEST(ReadLine, AKeyThatCameAfterEscActsAsEscAndThatKeyWhenItHasNoEffectOfItsOwn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LineEditor::KeysOf(c.key), c.keys);
+        EXPECT_EQ(LineEditor::keysOf(c.key), c.keys);
     }
 }
 

@@ -145,7 +145,7 @@ TEST(StartLife, EnemyStartCellsSkipWallsFakeWallsAndThePlayer) {
 TEST(StartLife, RandomStartsInTheSmallestBlockUseOnlyItsFourFreeCells) {
     PlayRig rig;
     SeededRandom random;
-    random.Seed(20240601);
+    random.seed(20240601);
     Game game{rig.state, rig.console, random};
     rig.PlayLevel(10);
     StartLife(game);

@@ -42,7 +42,7 @@ void ExpectInvariants(const GameState& s, bool betweenTurns, long turn) {
 TEST(LongGame, RandomKeysKeepThePlayerAndEnemiesInsideAndTheTableSound) {
     PlayRig rig;
     SeededRandom random;
-    random.Seed(1986);
+    random.seed(1986);
     Game game{rig.state, rig.console, random};
     GameState& s = rig.state;
     std::mt19937 keys(4242);

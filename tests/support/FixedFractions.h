@@ -27,7 +27,7 @@ public:
         ++draws_;
         return fraction;
     }
-    void Seed(std::uint64_t seed) override { seeds.push_back(seed); }
+    void seed(std::uint64_t seed) override { seeds.push_back(seed); }
 
     // Replaces the list and starts from its beginning.
     void set(std::vector<double> fractions) {
