@@ -6,6 +6,7 @@
 #   make fuzz           only the fuzz targets, FUZZ_SECONDS each (all at once)
 #   make bench          build with the benchmarks and print their table
 #   make package        a Debian package in $(BUILD)
+#   make icons          remake the icon's PNGs in data/icons from its SVG
 #   make screenshots    remake the PNG screenshots in docs/ (xterm under Xvfb)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -27,7 +28,7 @@ SANITIZER_ENV = \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan \
   LSAN_OPTIONS=log_path=$(SANITIZER_LOGS)/lsan
 
-.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package screenshots deps clean
+.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package icons screenshots deps clean
 
 all: build
 
@@ -87,6 +88,10 @@ package:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb
+
+icons:
+	@tools/deps.sh icons
+	tools/icons.sh
 
 screenshots:
 	@tools/deps.sh screenshots

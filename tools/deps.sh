@@ -1,21 +1,26 @@
 #!/bin/sh
 # Makes sure the Debian packages a task needs are installed. As root it installs what is missing
 # with apt-get (after one apt-get update); otherwise it prints the one apt-get line to run and fails.
-# Usage: tools/deps.sh build|test|bench|package|screenshots
+# Usage: tools/deps.sh build|test|bench|package|icons|screenshots
 set -eu
 
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 case "${1:-build}" in
   build) packages="$build" ;;
   # clang with its runtime libraries builds the fuzz targets; man checks the manual page; locales
-  # holds the sources localedef makes the ISO-8859-1 test locale from.
-  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db locales" ;;
+  # holds the sources localedef makes the ISO-8859-1 test locale from; the package is made
+  # (dpkg-dev, file, git for its time stamps) and checked by lintian and the desktop entry's,
+  # metadata's and icon's own tools.
+  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db locales \
+    dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin" ;;
   bench) packages="$build libgtest-dev libvterm-dev" ;;
-  # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies.
-  package) packages="$build dpkg-dev file" ;;
+  # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies; git dates its files.
+  package) packages="$build dpkg-dev file git" ;;
+  # rsvg-convert makes the icon's PNGs from its SVG.
+  icons) packages="librsvg2-bin" ;;
   # A real X terminal on a virtual display, and the tools that photograph it.
   screenshots) packages="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool" ;;
-  *) echo "usage: $0 build|test|bench|package|screenshots" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|bench|package|icons|screenshots" >&2; exit 2 ;;
 esac
 
 missing=""
