@@ -6,11 +6,17 @@
 // long as the audio subsystem is up. So a run initialises the subsystem and opens the device, and
 // once the console says the run is over and the last sample has drained, both are shut again;
 // between runs nothing wakes.
+//
+// SDL is not linked but loaded, on the background thread when the first run begins: linked, it
+// and the fifty libraries it pulls in would be mapped at every start, costing more start-up time
+// and memory than the rest of the program, though a game without a death never sounds a tone.
+// Only the first run's start waits for the load, and the console's timing never does.
 // Units: tone lengths in timer steps and in samples at 48 kHz.
 #include "platform/SdlToneOutput.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +59,60 @@ std::int16_t SquareSample(int toneHz, long long n) {
 void SDLCALL IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// The SDL functions the output calls, looked up in the loaded library.
+struct SdlFunctions {
+    decltype(&SDL_LogSetOutputFunction) logSetOutputFunction = nullptr;
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+    decltype(&SDL_Quit) quit = nullptr;
+};
+
+template <typename Function>
+bool LookUp(void* library, const char* name, Function& function) {
+    void* address = dlsym(library, name);
+    function = reinterpret_cast<Function>(address);
+    return address != nullptr;
+}
+
+// Loads SDL and finds every function the output calls, and silences SDL's and ALSA's printing;
+// false if the library or any of the functions is missing, and then nothing of it is used.
+// SDL, once in use, is never closed: it and the ALSA library it links keep their configuration
+// in globals, and unloading them would only strand that memory on the way out.
+bool LoadSdl(const SoundLibraries& names, SdlFunctions& sdl) {
+    // Lazy binding: of SDL's hundreds of functions and its libraries' thousands only the few the
+    // output calls are ever bound, so the load takes less of the first tone's time.
+    void* library = dlopen(names.sdl, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    SdlFunctions found;
+    const bool complete = LookUp(library, "SDL_LogSetOutputFunction", found.logSetOutputFunction) &&
+                          LookUp(library, "SDL_SetHint", found.setHint) &&
+                          LookUp(library, "SDL_InitSubSystem", found.initSubSystem) &&
+                          LookUp(library, "SDL_QuitSubSystem", found.quitSubSystem) &&
+                          LookUp(library, "SDL_OpenAudioDevice", found.openAudioDevice) &&
+                          LookUp(library, "SDL_PauseAudioDevice", found.pauseAudioDevice) &&
+                          LookUp(library, "SDL_CloseAudioDevice", found.closeAudioDevice) &&
+                          LookUp(library, "SDL_Quit", found.quit);
+    if (!complete) {
+        dlclose(library);
+        return false;
+    }
+    sdl = found;
+    sdl.logSetOutputFunction(IgnoreSdlLog, nullptr);
+    // ALSA prints through its own handler, set before SDL first opens it. SDL links the library,
+    // so this load only finds the copy already mapped; without it SDL plays through another back
+    // end, or not at all, and has nothing of ALSA's to print.
+    if (void* alsa = dlopen(names.alsa, RTLD_LAZY | RTLD_LOCAL)) {
+        decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+        if (LookUp(alsa, "snd_lib_error_set_handler", setErrorHandler))
+            setErrorHandler(IgnoreAlsaError);
+    }
+    return true;
+}
+
 }  // namespace
 
 long long ToneRunEndSample(long long runSteps) {
@@ -77,7 +137,13 @@ struct SdlToneOutput::Shared {
     bool noThread = false;     // no background thread could be started: everything is silent
     bool sessionOpen = false;  // a device is open and may render
     long finishedOpenAttempts = 0;
+    bool runHeard = false;  // the device has taken samples of the latest run
+    std::chrono::steady_clock::time_point runHeardAt;
+    const SoundLibraries libraries;
+    SdlFunctions sdl;  // the background thread's alone, once loaded
     std::thread worker;
+
+    explicit Shared(SoundLibraries names) : libraries(names) {}
 
     void run();
     void serveRun(std::unique_lock<std::mutex>& lock);
@@ -87,14 +153,21 @@ struct SdlToneOutput::Shared {
 };
 
 // The background thread: waits with no deadline until a run begins, then holds the device open
-// for it.
+// for it. SDL is looked for once, when the first run begins: a library that is missing then
+// does not appear while the program runs.
 void SdlToneOutput::Shared::run() {
+    bool looked = false;
+    bool loaded = false;
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [&] { return quit || !tones.empty(); });
         if (quit) break;
         lock.unlock();
-        const SDL_AudioDeviceID device = openDevice();
+        if (!looked) {
+            loaded = LoadSdl(libraries, sdl);
+            looked = true;
+        }
+        const SDL_AudioDeviceID device = loaded ? openDevice() : 0;
         lock.lock();
         ++finishedOpenAttempts;
         if (device == 0) {
@@ -106,17 +179,17 @@ void SdlToneOutput::Shared::run() {
         }
         sessionOpen = true;
         lock.unlock();
-        SDL_PauseAudioDevice(device, 0);
+        sdl.pauseAudioDevice(device, 0);
         lock.lock();
         serveRun(lock);
         sessionOpen = false;
         lock.unlock();
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.closeAudioDevice(device);
+        sdl.quitSubSystem(SDL_INIT_AUDIO);
         lock.lock();
     }
     lock.unlock();
-    SDL_Quit();
+    if (loaded) sdl.quit();
 }
 
 // Returns once the run is over and drained, or at once on stop or destruction.
@@ -134,11 +207,9 @@ void SdlToneOutput::Shared::serveRun(std::unique_lock<std::mutex>& lock) {
 
 // Initialises SDL's audio and opens the default device, paused; 0 if there is none.
 SDL_AudioDeviceID SdlToneOutput::Shared::openDevice() {
-    SDL_LogSetOutputFunction(IgnoreSdlLog, nullptr);
-    snd_lib_error_set_handler(IgnoreAlsaError);
     // The terminal's signals belong to the game, which restores the terminal on SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.initSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec wanted{};
     wanted.freq = kToneSampleRateHz;
     wanted.format = AUDIO_S16SYS;
@@ -147,8 +218,8 @@ SDL_AudioDeviceID SdlToneOutput::Shared::openDevice() {
     wanted.callback = &Fill;
     wanted.userdata = this;
     // No changes allowed: SDL converts for the device, so the waves stay exact at 48 kHz.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const SDL_AudioDeviceID device = sdl.openAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) sdl.quitSubSystem(SDL_INIT_AUDIO);
     return device;
 }
 
@@ -156,6 +227,10 @@ SDL_AudioDeviceID SdlToneOutput::Shared::openDevice() {
 bool SdlToneOutput::Shared::render(std::int16_t* out, int count) {
     bool drained = false;
     int i = 0;
+    if (!runHeard && !tones.empty()) {
+        runHeard = true;
+        runHeardAt = std::chrono::steady_clock::now();
+    }
     while (i < count && !tones.empty()) {
         Tone& tone = tones.front();
         while (i < count && tone.rendered < tone.samples)
@@ -186,7 +261,8 @@ void SDLCALL SdlToneOutput::Shared::Fill(void* userdata, Uint8* stream, int leng
     if (drained) shared.wake.notify_all();
 }
 
-SdlToneOutput::SdlToneOutput() : shared_(std::make_unique<Shared>()) {
+SdlToneOutput::SdlToneOutput(SoundLibraries libraries)
+    : shared_(std::make_unique<Shared>(libraries)) {
     try {
         shared_->worker = std::thread([shared = shared_.get()] { shared->run(); });
     } catch (const std::system_error&) {
@@ -211,7 +287,10 @@ void SdlToneOutput::queueTone(int toneHz, int steps) {
         if (shared_->noThread || shared_->runFailed) return;
         // Tones that follow without a gap share one run and its carried fraction; once every
         // tone has been rendered the next one begins a fresh run.
-        if (shared_->tones.empty()) shared_->runSteps = 0;
+        if (shared_->tones.empty()) {
+            shared_->runSteps = 0;
+            shared_->runHeard = false;
+        }
         const long long start = ToneRunEndSample(shared_->runSteps);
         shared_->runSteps += steps;
         shared_->tones.push_back({toneHz, ToneRunEndSample(shared_->runSteps) - start});
@@ -252,6 +331,11 @@ long SdlToneOutput::finishedOpenAttempts() const {
 bool SdlToneOutput::deviceOpen() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->sessionOpen;
+}
+
+std::chrono::steady_clock::time_point SdlToneOutput::latestRunHeardAt() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->runHeardAt;
 }
 
 }  // namespace sneer

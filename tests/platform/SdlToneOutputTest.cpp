@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -74,8 +75,8 @@ protected:
         std::remove(path_.c_str());
     }
 
-    SdlToneOutput& output() {
-        if (!output_) output_ = std::make_unique<SdlToneOutput>();
+    SdlToneOutput& output(SoundLibraries libraries = {}) {
+        if (!output_) output_ = std::make_unique<SdlToneOutput>(libraries);
         return *output_;
     }
 
@@ -197,19 +198,46 @@ TEST_F(SdlToneOutputTest, IdleShutsTheDeviceOnlyAfterTheRunHasPlayed) {
     EXPECT_GT(runs.trailingSilenceSamples, 0);
 }
 
-// Without a usable sound device every operation is silent and harmless, and the next run of
-// tones tries the device afresh, in case one has appeared.
-class NoSoundDeviceTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+// ALSA is loaded only to silence its printing: without it the tones sound all the same.
+TEST_F(SdlToneOutputTest, WithoutTheAlsaLibraryTheTonesStillSound) {
+    SoundLibraries libraries;
+    libraries.alsa = "libsneer-no-such-asound.so.2";
+    output(libraries).queueTone(100, 33);
+    output().queueTone(50, 33);
+    const ToneRuns runs = WaitForRuns(2);
+    SCOPED_TRACE(Describe(runs));
+    ASSERT_EQ(runs.runs.size(), 2u);
+    EXPECT_EQ(runs.runs[1].halfPeriodMaxSamples, 480);
+}
+
+// Without a usable sound device, or without SDL, every operation is silent and harmless, and
+// the next run of tones tries the device afresh, in case one has appeared. The disk driver is
+// asked for where SDL is missing, so that a library found after all would be heard in the file.
+struct NoSoundCase {
+    const char* name;
+    const char* driver;
+    const char* alsaDevice;  // nullptr: ALSA's default
+    SoundLibraries libraries;
+};
+
+void PrintTo(const NoSoundCase& c, std::ostream* out) { *out << c.name; }
+
+class NoSoundDeviceTest : public ::testing::TestWithParam<NoSoundCase> {};
 
 TEST_P(NoSoundDeviceTest, EveryOperationIsSilentAndHarmless) {
-    const auto [driver, alsaDevice] = GetParam();
-    setenv("SDL_AUDIODRIVER", driver, 1);
-    if (alsaDevice) setenv("AUDIODEV", alsaDevice, 1);
+    const NoSoundCase& c = GetParam();
+    char file[] = "/tmp/sneer-silence-XXXXXX";
+    const int fd = mkstemp(file);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    setenv("SDL_DISKAUDIOFILE", file, 1);
+    if (c.alsaDevice) setenv("AUDIODEV", c.alsaDevice, 1);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     bool triedEachRun = false;
     {
-        SdlToneOutput output;
+        SdlToneOutput output(c.libraries);
         output.queueTone(100, 33);
         output.queueTone(50, 33);
         triedEachRun = PollUntil([&] { return output.finishedOpenAttempts() >= 1; });
@@ -224,18 +252,26 @@ TEST_P(NoSoundDeviceTest, EveryOperationIsSilentAndHarmless) {
     }
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
+    const ToneRuns heard = ReadToneRuns(file);
     unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("AUDIODEV");
+    std::remove(file);
     EXPECT_TRUE(triedEachRun);
+    EXPECT_TRUE(heard.runs.empty()) << Describe(heard);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, NoSoundDeviceTest,
-    ::testing::Values(std::pair<const char*, const char*>{"no-such-driver", nullptr},
+    ::testing::Values(NoSoundCase{"NoSuchDriver", "no-such-driver", nullptr, {}},
                       // ALSA itself reports an unknown device on stderr.
-                      std::pair<const char*, const char*>{"alsa", "sneer-no-such-pcm"}));
+                      NoSoundCase{"NoSuchAlsaDevice", "alsa", "sneer-no-such-pcm", {}},
+                      NoSoundCase{"NoSdlLibrary", "disk", nullptr, {"libsneer-no-such-sdl.so.0"}},
+                      // A library of that name without SDL's functions in it.
+                      NoSoundCase{"NoSdlFunctions", "disk", nullptr, {"libm.so.6"}}),
+    [](const ::testing::TestParamInfo<NoSoundCase>& info) { return info.param.name; });
 
 TEST(ToneRunEndSampleTest, RunsEndOnWholeSamplesWithoutDrift) {
     struct Case {
