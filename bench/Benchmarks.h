@@ -10,8 +10,9 @@
 namespace sneer::bench {
 
 struct BenchSetup {
-    std::string binary;  // the game
-    std::string self;    // this program, for the reference processes it starts
+    std::string binary;     // the game
+    std::string self;       // this program, for the reference processes it starts
+    std::string reference;  // the start-up reference, a C program that prints one line
 };
 
 // CPU over 10 s on the title, standing still in a game, and on the game-over wait, against a
@@ -19,11 +20,13 @@ struct BenchSetup {
 void IdleCpu(const BenchSetup& setup, std::vector<Row>& rows);
 // Bytes of an unchanged turn, a move turn and the first frames, against a full redraw.
 void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows);
-// From a key written into the pty to the first byte of the redrawn board.
+// From a key written into the pty to the first byte of the redrawn board, against a pty echo.
 void KeyLatency(const BenchSetup& setup, std::vector<Row>& rows);
-// Exec to the first title frame, and peak RSS, with each sound driver.
+// Exec to the first title frame, and peak RSS, with each sound driver, against a trivial
+// program; the guardian's RSS and PSS.
 void StartUp(const BenchSetup& setup, std::vector<Row>& rows);
-// The death tones through SDL's disk driver: lengths, gaps and PlayTone's return times.
+// The death tones through SDL's disk driver: lengths, gaps and PlayTone's return times; how
+// late the first tone of a run is heard.
 void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
 // Turns per second of the headless core, in a child process; RSS and stack depth over the run.
 void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows);

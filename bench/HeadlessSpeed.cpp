@@ -138,7 +138,7 @@ void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows) {
     auto figures = Figures(child.output);
     if (child.status != 0 || figures.count("turns") == 0) {
         rows.push_back(
-            {"Headless speed", Format("failed (status %d)", child.status), "", "", "MISSED"});
+            {"Headless speed", Format("failed (status %d)", child.status), "", "", kNotMeasured});
         return;
     }
     const double turns = std::stod(figures["turns"]);

@@ -53,7 +53,7 @@ void IdleCpu(const BenchSetup& setup, std::vector<Row>& rows) {
     const bool reached[] = {true, inGame, over};
     for (int i = 0; i < 3; ++i) {
         if (!reached[i]) {
-            rows.push_back({names[i], "not reached", reference, "< 0.2 % of a core", "MISSED"});
+            rows.push_back({names[i], "not reached", reference, "< 0.2 % of a core", kNotMeasured});
             continue;
         }
         const double cpu = after[i] - before[i];

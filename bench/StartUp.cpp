@@ -1,8 +1,13 @@
 // Start-up: from the fork that execs the game to the moment the whole title screen has arrived,
 // and the peak RSS of the process (ru_maxrss once it has quit), with each sound driver SDL may
 // meet: whatever this machine has, the disk writer, and ALSA with a device that does not exist.
-// Reference: a program that prints the title's words at once, started the same way.
+// None of them may matter, since no tone sounds before the first death. Reference: a C program
+// that prints one line and links nothing but the C library, run in the same rounds, one start of
+// it before each start of the game. Then the guardian's share of memory, read from the kernel
+// while the game stands on its title screen.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "bench/Benchmarks.h"
 #include "bench/GameDriver.h"
@@ -12,67 +17,142 @@ namespace sneer::bench {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kRuns = 15;
+constexpr int kRounds = 20;
+// The most the game may take against the reference, and the most memory before its first tone.
+constexpr double kMaxRatio = 1.5;
+constexpr long kMaxRssKb = 4096;
 
-struct Sample {
-    double medianMs = 0;
-    double maxMs = 0;
+struct Starts {
+    std::vector<double> ms;
     long maxRssKb = 0;
     int failed = 0;
+
+    double median() const {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-Sample Measure(const std::vector<std::string>& argv, const PtyOptions& options, bool game) {
-    std::vector<double> ms;
-    Sample sample;
-    for (int run = 0; run < kRuns; ++run) {
-        PtyProcess process(argv, options);
-        bool shown = process.readUntilScreen(
-            [&](const testing::VtermScreen&) {
-                return game ? ShowsTitle(process) : process.screenHas("MEANSNEER");
-            },
-            BenchClock::now() + 5s);
-        const Instant at = BenchClock::now();
-        if (!shown) {
-            ++sample.failed;
-            continue;
-        }
-        ms.push_back(Ms(process.started(), at));
-        process.write(game ? "q" : "q\n");
-        PtyProcess::Ended ended = process.wait(BenchClock::now() + 5s);
-        sample.maxRssKb = std::max(sample.maxRssKb, ended.usage.ru_maxrss);
+// One start: until the screen shows what the program draws first in full, then a 'q' for the
+// game, which quits from its title, and the wait for its end.
+void StartOnce(const std::vector<std::string>& argv, const PtyOptions& options, bool game,
+               Starts& starts) {
+    PtyProcess process(argv, options);
+    const bool shown = process.readUntilScreen(
+        [&](const testing::VtermScreen&) {
+            return game ? ShowsTitle(process) : process.screenHas("MEANSNEER");
+        },
+        BenchClock::now() + 5s);
+    const Instant at = BenchClock::now();
+    if (!shown) {
+        ++starts.failed;
+        return;
     }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        sample.medianMs = ms[ms.size() / 2];
-        sample.maxMs = ms.back();
+    starts.ms.push_back(Ms(process.started(), at));
+    if (game) process.write("q");
+    PtyProcess::Ended ended = process.wait(BenchClock::now() + 5s);
+    starts.maxRssKb = std::max(starts.maxRssKb, ended.usage.ru_maxrss);
+}
+
+// "Rss" and "Pss" of a process, in KB, from the kernel's sum over its mappings; 0 if unread.
+struct Memory {
+    long rssKb = 0;
+    long pssKb = 0;
+};
+
+Memory MemoryOf(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    Memory memory;
+    std::string name;
+    long kb = 0;
+    std::string line;
+    while (std::getline(rollup, line)) {
+        std::istringstream fields(line);
+        if (!(fields >> name >> kb)) continue;
+        if (name == "Rss:") memory.rssKb = kb;
+        if (name == "Pss:") memory.pssKb = kb;
     }
-    return sample;
+    return memory;
+}
+
+// The game's one child while it runs: the guardian. -1 if there is none.
+pid_t GuardianOf(pid_t game) {
+    std::ifstream children("/proc/" + std::to_string(game) + "/task/" + std::to_string(game) +
+                           "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
+
+void Guardian(const BenchSetup& setup, std::vector<Row>& rows) {
+    auto game = StartAtTitle(setup.binary);
+    const pid_t guardian = GuardianOf(game->pid());
+    const Memory guardianMemory = guardian > 0 ? MemoryOf(guardian) : Memory{};
+    const Memory gameMemory = MemoryOf(game->pid());
+    game->write("q");
+    game->wait(BenchClock::now() + 5s);
+    if (guardianMemory.rssKb == 0 || gameMemory.rssKb == 0) {
+        rows.push_back(
+            {"Guardian RSS / PSS, on the title screen", "not found", "", "", kNotMeasured});
+        return;
+    }
+    rows.push_back({"Guardian RSS / PSS, on the title screen",
+                    Format("%ld KB / %ld KB", guardianMemory.rssKb, guardianMemory.pssKb),
+                    Format("the game then: %ld KB / %ld KB", gameMemory.rssKb, gameMemory.pssKb),
+                    "", kNoTarget});
 }
 
 }  // namespace
 
 void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
-    const Sample reference = Measure({setup.self, "--title"}, {}, false);
-    const std::string referenceText =
-        Format("exec and print: %.2f ms, %ld KB", reference.medianMs, reference.maxRssKb);
     struct Driver {
         const char* name;
         PtyOptions options;
+        Starts starts;
+        Starts reference;
     };
-    const Driver drivers[] = {
-        {"this machine's sound", {}},
+    Driver drivers[] = {
+        {"this machine's sound", {}, {}, {}},
         {"SDL disk driver",
-         {25, 80, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}}}},
-        {"ALSA, no such device", {25, 80, {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}}}},
+         {25, 80, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}}},
+         {},
+         {}},
+        {"ALSA, no such device",
+         {25, 80, {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}}},
+         {},
+         {}},
     };
-    for (const Driver& driver : drivers) {
-        const Sample sample = Measure({setup.binary}, driver.options, true);
-        rows.push_back({Format("Start-up to title frame, %s (median of %d)", driver.name, kRuns),
-                        Format("%.2f ms (max %.2f)", sample.medianMs, sample.maxMs), referenceText,
-                        "< 20 ms", Verdict(sample.failed == 0 && sample.medianMs < 20)});
-        rows.push_back({Format("Peak RSS, %s", driver.name), Format("%ld KB", sample.maxRssKb),
-                        referenceText, "", ""});
+    // Round by round, so that both programs meet the machine's load alike.
+    for (int round = 0; round < kRounds; ++round) {
+        for (Driver& driver : drivers) {
+            StartOnce({setup.reference}, driver.options, false, driver.reference);
+            StartOnce({setup.binary}, driver.options, true, driver.starts);
+        }
     }
+    for (const Driver& driver : drivers) {
+        const std::string reference =
+            Format("C program printing a line: %.2f ms (max %.2f), %ld KB",
+                   driver.reference.median(), driver.reference.max(), driver.reference.maxRssKb);
+        if (driver.starts.failed > 0 || driver.reference.failed > 0) {
+            rows.push_back({Format("Start-up to title frame, %s", driver.name),
+                            Format("%d of %d starts not shown", driver.starts.failed, kRounds),
+                            reference, "", kNotMeasured});
+            continue;
+        }
+        const double ratio = driver.starts.median() / driver.reference.median();
+        rows.push_back({Format("Start-up to title frame, %s (median of %d)", driver.name, kRounds),
+                        Format("%.2f ms (max %.2f), %.2f x the reference", driver.starts.median(),
+                               driver.starts.max(), ratio),
+                        reference, Format("<= %.1f x", kMaxRatio), Verdict(ratio <= kMaxRatio)});
+        rows.push_back({Format("Peak RSS before the first tone, %s", driver.name),
+                        Format("%ld KB, %.2f x the reference", driver.starts.maxRssKb,
+                               double(driver.starts.maxRssKb) / driver.reference.maxRssKb),
+                        reference, Format("<= %ld KB", kMaxRssKb),
+                        Verdict(driver.starts.maxRssKb <= kMaxRssKb)});
+    }
+    Guardian(setup, rows);
 }
 
 }  // namespace sneer::bench

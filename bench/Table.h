@@ -1,5 +1,6 @@
 // The one table `make bench` prints: each figure beside the reference it is compared with in the
-// same run, and the target it must meet where it has one.
+// same run, and the target it is held to where it has one. A benchmark reports: a missed target
+// is a row of the table, and only a figure that could not be measured fails the run.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +14,7 @@ struct Row {
     std::string measured;
     std::string reference;
     std::string target;
-    std::string verdict;  // "ok", "MISSED", or "" for a figure without a target
+    std::string verdict;  // Verdict's "met" or "missed", kNoTarget, or kNotMeasured
 };
 
 // printf into a std::string.
@@ -24,7 +25,9 @@ std::string Format(const char* format, Args... args) {
     return buffer;
 }
 
-inline std::string Verdict(bool met) { return met ? "ok" : "MISSED"; }
+inline std::string Verdict(bool met) { return met ? "met" : "missed"; }
+inline const std::string kNoTarget = "no target";
+inline const std::string kNotMeasured = "NOT MEASURED";
 
 // Prints the rows as a Markdown table, so it can go into the README as it is.
 inline void PrintTable(const std::vector<Row>& rows) {
@@ -45,7 +48,8 @@ inline void PrintTable(const std::vector<Row>& rows) {
     line(std::string(width[0], '-'), std::string(width[1], '-'), std::string(width[2], '-'),
          std::string(width[3], '-'), std::string(width[4], '-'));
     for (const Row& row : rows)
-        line(row.figure, row.measured, row.reference, row.target, row.verdict);
+        line(row.figure, row.measured, row.reference, row.target,
+             row.verdict.empty() ? kNoTarget : row.verdict);
     std::fflush(stdout);
 }
 

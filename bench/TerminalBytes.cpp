@@ -35,7 +35,7 @@ void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows) {
 
     std::size_t before = game->bytesRead();
     if (!EnterHiddenGame(*game)) {
-        rows.push_back({"Bytes, game frames", "not reached", "", "", "MISSED"});
+        rows.push_back({"Bytes, game frames", "not reached", "", "", kNotMeasured});
         return;
     }
     const std::size_t playFrame = game->bytesRead() - before;

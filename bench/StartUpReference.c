@@ -1,0 +1,9 @@
+/* The start-up benchmark's reference: the least a program can do to show a line on a terminal.
+ * C, and linked with nothing but the C library, so that every millisecond and kilobyte the game
+ * takes beyond it is the game's own. */
+#include <stdio.h>
+
+int main(void) {
+    puts("MEAN SNEER");
+    return 0;
+}
