@@ -262,13 +262,7 @@ void SDLCALL SdlToneOutput::Shared::Fill(void* userdata, Uint8* stream, int leng
 }
 
 SdlToneOutput::SdlToneOutput(SoundLibraries libraries)
-    : shared_(std::make_unique<Shared>(libraries)) {
-    try {
-        shared_->worker = std::thread([shared = shared_.get()] { shared->run(); });
-    } catch (const std::system_error&) {
-        shared_->noThread = true;
-    }
-}
+    : shared_(std::make_unique<Shared>(libraries)) {}
 
 SdlToneOutput::~SdlToneOutput() {
     {
@@ -284,6 +278,17 @@ void SdlToneOutput::queueTone(int toneHz, int steps) {
     if (steps <= 0) return;
     {
         std::lock_guard lock(shared_->mutex);
+        // The background thread starts with the first tone, not with the program: a game
+        // without a death never needs it, and a second thread would make every change to the
+        // process's memory at start-up cost a round of the other cores. It inherits the signal
+        // mask of the game's thread, which keeps the terminal's signals blocked outside its waits.
+        if (!shared_->worker.joinable() && !shared_->noThread) {
+            try {
+                shared_->worker = std::thread([shared = shared_.get()] { shared->run(); });
+            } catch (const std::system_error&) {
+                shared_->noThread = true;
+            }
+        }
         if (shared_->noThread || shared_->runFailed) return;
         // Tones that follow without a gap share one run and its carried fraction; once every
         // tone has been rendered the next one begins a fresh run.

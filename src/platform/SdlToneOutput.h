@@ -1,6 +1,6 @@
 // The real tone output: exact square waves through SDL2's audio subsystem, 48 kHz mono 16-bit.
-// All SDL work happens on one background thread, which also loads SDL itself when the first run
-// of tones begins, so neither start-up nor the game ever waits for the library or the sound
+// All SDL work happens on one background thread, started with the first tone, which also loads
+// SDL itself then, so neither start-up nor the game ever waits for the library or the sound
 // device; without either the tones pass in silence and nothing is printed.
 // Units: tone lengths in timer steps (582.6 per second) and in samples (48 000 per second).
 #pragma once
@@ -28,8 +28,8 @@ struct SoundLibraries {
 
 class SdlToneOutput final : public ToneOutput {
 public:
-    // Returns at once; the libraries are loaded and the sound device opened on the background
-    // thread when a run of tones begins.
+    // Returns at once; the background thread starts with the first tone, and loads the
+    // libraries and opens the sound device when a run of tones begins.
     explicit SdlToneOutput(SoundLibraries libraries = {});
     // Stops, closes the device, shuts SDL's audio down and joins the background thread.
     ~SdlToneOutput() override;
