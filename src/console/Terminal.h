@@ -32,7 +32,13 @@ public:
     // Blocks until input arrives or the deadline passes (kNever: no deadline) and appends at most
     // maxBytes bytes to bytes (none when maxBytes is 0: then it only waits). Returns at once when
     // bytes are already pending. Throws ConsoleClosed on end of input or a terminating signal.
+    // While the terminal cannot show what the last frame holds, it holds instead: the game
+    // stands still, deadline or not, until the screen can be seen again, and then returns.
     virtual void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) = 0;
+
+    // How long readInput has held the game in all, so that the waits can move their deadlines
+    // on by as much: time held is no time for the game.
+    virtual Nanos timeHeld() const { return Nanos::zero(); }
 
     // The short beep of the line editor.
     virtual void bell() = 0;

@@ -76,8 +76,9 @@ private:
     void writeText(std::string_view text);
     // A space in the current colours.
     Cell blank() const;
-    // Draws, then waits until a key is queued (if stopOnKey) or the deadline passes.
-    void waitUntil(Nanos deadline, bool stopOnKey);
+    // Draws, then waits until a key is queued (if stopOnKey) or the deadline passes; a deadline
+    // in gameTime moves on by the time the terminal holds the game meanwhile.
+    void waitUntil(Nanos deadline, bool stopOnKey, bool gameTime);
     // Reads and decodes the input that arrives by deadline, as much as the queue has room for.
     void pumpInput(Nanos deadline);
     // The oldest queued key, or one with an empty text.

@@ -52,9 +52,15 @@ std::string TextConsole::PollKey() {
     return takeKey().text;
 }
 
-void TextConsole::waitUntil(Nanos deadline, bool stopOnKey) {
+void TextConsole::waitUntil(Nanos deadline, bool stopOnKey, bool gameTime) {
     if (ended_) return;
+    const Nanos heldBefore = terminal_.timeHeld();
+    const Nanos asked = deadline;
     for (;;) {
+        // A hold of the terminal (its screen could not be seen) stops the game's clock: a turn,
+        // a key wait or a board delay ends as much later. The tones' own timer ran on meanwhile,
+        // so a wait for the tone queue keeps its instant.
+        if (gameTime) deadline = After(asked, terminal_.timeHeld() - heldBefore);
         Nanos now = clock_.now();
         // What was written must be in view for the whole wait, so a frame goes out before every
         // sleep; it carries only what changed, and after a resize or a blink toggle it brings
@@ -80,7 +86,7 @@ KeyPress TextConsole::takeKey() {
 
 std::string TextConsole::WaitKeyFor(Nanos timeout) {
     if (ended_) return "";
-    waitUntil(After(clock_.now(), timeout), true);
+    waitUntil(After(clock_.now(), timeout), true, true);
     return takeKey().text;
 }
 
@@ -88,20 +94,20 @@ std::string TextConsole::WaitAnyKey() { return WaitKeyPress().text; }
 
 KeyPress TextConsole::WaitKeyPress() {
     if (ended_) return {};
-    waitUntil(kNever, true);
+    waitUntil(kNever, true, true);
     return takeKey();
 }
 
 void TextConsole::Idle(Nanos duration) {
     if (ended_) return;
-    waitUntil(After(clock_.now(), duration), false);
+    waitUntil(After(clock_.now(), duration), false, true);
 }
 
 void TextConsole::PlayTone(int toneHz, int ticks) {
     if (ended_) return;
     if (ticks < 1) return;  // no length, no tone, nothing to wait for
     // Keys typed while the tones hold the game up stay queued for later.
-    waitUntil(tones_.readyAt(clock_.now()), false);
+    waitUntil(tones_.readyAt(clock_.now()), false, false);
     tones_.queue(toneHz, ticks, clock_.now());
 }
 

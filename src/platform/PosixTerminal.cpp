@@ -51,6 +51,13 @@ timespec ToTimespec(Nanos duration) {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
+// Ctrl+C as raw mode delivers it: the one way out of a hold for a window that cannot grow.
+constexpr char kCtrlC = '\x03';
+
+// Keys typed during a hold beyond this many bytes are dropped; what a player types while waiting
+// for a window to grow is far less.
+constexpr std::size_t kHeldInputLimit = 65536;
+
 }  // namespace
 
 bool StandardStreamsAreTerminals() {
@@ -145,18 +152,63 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
     lastScreen_ = screen;
     lastBlinkOn_ = blinkOn;
     presented_ = true;
-    WriteAll(STDOUT_FILENO, renderer_.frame(screen, blinkOn, rows_, columns_));
+    draw(renderer_.frame(screen, blinkOn, rows_, columns_));
+}
+
+void PosixTerminal::draw(const std::string& frame) {
+    WriteAll(STDOUT_FILENO, frame);
+    unseen_ = !renderer_.showsScreen();
 }
 
 void PosixTerminal::repaint() {
     renderer_.invalidate();
-    if (presented_)
-        WriteAll(STDOUT_FILENO, renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
+    if (presented_) draw(renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
+}
+
+void PosixTerminal::holdWhileUnseen() {
+    const Nanos start = clock_.now();
+    for (;;) {
+        actOnSignals();  // a resize draws again, and may end the hold
+        if (!unseen_) break;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        // No deadline: only a key, a resize or another signal ends this sleep.
+        const int ready = ppoll(&input, 1, nullptr, &signals_.waitMask);
+        if (ready < 0) {
+            if (errno != EINTR) throw ConsoleClosed(0);
+            continue;
+        }
+        if ((input.revents & POLLIN) != 0) {
+            std::string typed;
+            readWaiting(512, typed);
+            if (typed.find(kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
+            heldInput_ +=
+                typed.substr(0, kHeldInputLimit - std::min(kHeldInputLimit, heldInput_.size()));
+        } else if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            throw ConsoleClosed(0);
+        }
+    }
+    timeHeld_ += clock_.now() - start;
+}
+
+void PosixTerminal::takeHeldInput(std::size_t maxBytes, std::string& bytes) {
+    const std::size_t n = std::min(maxBytes, heldInput_.size());
+    bytes.append(heldInput_, 0, n);
+    heldInput_.erase(0, n);
 }
 
 void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
     for (;;) {
         actOnSignals();
+        if (unseen_) {
+            // The console learns of the hold from timeHeld and moves its deadline on.
+            holdWhileUnseen();
+            takeHeldInput(maxBytes, bytes);
+            return;
+        }
+        if (maxBytes > 0 && !heldInput_.empty()) {
+            takeHeldInput(maxBytes, bytes);
+            return;
+        }
         timespec timeout{};
         const timespec* timeoutPointer = nullptr;
         if (deadline != kNever) {

@@ -35,6 +35,7 @@ public:
 
     void present(const Screen& screen, bool blinkOn) override;
     void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
+    Nanos timeHeld() const override { return timeHeld_; }
     void bell() override;
     void finish(const Screen& screen) override;
 
@@ -75,6 +76,13 @@ private:
     void repaint();
     // Reads what is waiting on standard input, at most maxBytes, without blocking.
     void readWaiting(std::size_t maxBytes, std::string& bytes);
+    // Writes a frame and notes whether it shows the screen or the notice.
+    void draw(const std::string& frame);
+    // Blocks while the terminal cannot show the screen: no deadline runs out, keys typed are
+    // kept for afterwards, a resize is drawn at once, and Ctrl+C ends the program.
+    void holdWhileUnseen();
+    // Moves up to maxBytes of the keys typed during a hold to bytes.
+    void takeHeldInput(std::size_t maxBytes, std::string& bytes);
 
     Clock& clock_;
     DivertedStandardError stderr_;
@@ -88,7 +96,10 @@ private:
     bool finishWritten_ = false;  // finish drew the last frame and showed the cursor already
     int rows_ = 0;                // terminal size; 0 while unknown
     int columns_ = 0;
-    Screen lastScreen_;  // what the last present drew, to draw again after a resize or a stop
+    bool unseen_ = false;  // the last frame showed the notice instead of the screen
+    Nanos timeHeld_{};
+    std::string heldInput_;  // typed during a hold, not yet handed out
+    Screen lastScreen_;      // what the last present drew, to draw again after a resize or a stop
     bool lastBlinkOn_ = true;
     bool presented_ = false;
 };

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace sneer {
 namespace {
@@ -30,6 +31,42 @@ void AppendNumber(std::string& out, int value) {
     std::array<char, 12> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     out.append(digits.data(), result.ptr);
+}
+
+// Words of text laid into lines of at most width characters; a word longer than a line is cut.
+void WrapInto(std::vector<std::string>& lines, std::string_view text, int width) {
+    const auto room = static_cast<std::size_t>(width);
+    std::string line;
+    while (!text.empty()) {
+        const std::size_t end = text.find(' ');
+        std::string_view word = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.size() + 1 + word.size() > room) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word.substr(0, room);
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+}
+
+// The notice of a terminal too small for what the screen shows: the size needed and the size
+// there is, and that the game waits, with the way out for a window that cannot grow.
+std::vector<std::string> NoticeLines(const Window& window, int rows, int columns,
+                                     bool lastColumnWraps) {
+    // On a terminal that wraps at once the bottom-right cell stays unwritten, as it would scroll.
+    const int width = columns - (lastColumnWraps ? 1 : 0);
+    std::vector<std::string> lines;
+    if (width <= 0) return lines;
+    WrapInto(lines,
+             "Please enlarge the terminal to " + std::to_string(window.neededColumns) + " x " +
+                 std::to_string(window.neededRows) + " (it is " + std::to_string(columns) + " x " +
+                 std::to_string(rows) + ").",
+             width);
+    WrapInto(lines, kNoticeWayOut, width);
+    if (static_cast<int>(lines.size()) > rows) lines.resize(static_cast<std::size_t>(rows));
+    return lines;
 }
 
 }  // namespace
@@ -67,32 +104,39 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
         terminalRows = kScreenRows;
         terminalColumns = kMaxColumns;
     }
-    // A new width or terminal size changes where every cell goes, so the whole screen is redrawn.
+    scale_ = screen.columns == 40 ? 2 : 1;
+    Window window = windowChooser_.choose(screen, terminalRows, terminalColumns, scale_);
+    std::vector<std::string> notice;
+    if (!window.fits) {
+        notice = NoticeLines(window, terminalRows, terminalColumns, caps_.lastColumnWraps);
+        window.rows = std::min(window.rows, terminalRows - static_cast<int>(notice.size()));
+    }
+    // A new width, terminal size or window changes where every cell goes, so the whole window is
+    // redrawn.
     const bool full = !valid_ || screen.columns != shown_.columns || terminalRows != rows_ ||
-                      terminalColumns != columns_;
+                      terminalColumns != columns_ || window != window_ || notice != notice_;
     if (full) {
         forgetTerminal();
         rows_ = terminalRows;
         columns_ = terminalColumns;
         shown_.columns = screen.columns;
+        window_ = window;
+        notice_ = std::move(notice);
         valid_ = true;
     }
-    scale_ = screen.columns == 40 ? 2 : 1;
-    // Both widths need 80 terminal columns. On a smaller terminal the last row carries the notice.
-    const bool fits = rows_ >= kScreenRows && columns_ >= kMaxColumns;
-    const int drawnRows = fits ? kScreenRows : std::min(kScreenRows, rows_ - 1);
 
     // The console draws before every wait, many times a turn, mostly without a change: a row
     // whose model cells and blink phase are as last time is passed over without looking closer.
     const bool samePhase = blinkOn == lastBlinkOn_;
     lastBlinkOn_ = blinkOn;
     std::string out;
-    for (int row = 1; row <= drawnRows; ++row) {
+    for (int row = window_.rowOffset + 1; row <= window_.rowOffset + window_.rows; ++row) {
         auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
         const auto& modelRow = screen.cells[static_cast<std::size_t>(row - 1)];
         if (!full && samePhase && SameCells(modelRow, lastRow)) continue;
         lastRow = modelRow;
-        for (int column = 1; column <= screen.columns; ++column) {
+        for (int column = window_.columnOffset + 1;
+             column <= window_.columnOffset + window_.columns; ++column) {
             const Cell want = displayed(screen.at(row, column), blinkOn);
             Cell& have = shown_.at(row, column);
             if (!full && want == have) continue;
@@ -101,25 +145,31 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
         }
     }
     if (full) {
-        clearOutside(out, drawnRows);
-        if (!fits) drawNotice(out);
+        clearOutside(out);
+        drawNotice(out);
     }
     // The cursor is hidden while cells are drawn, so it does not flicker across the screen.
     if (!out.empty() && cursorVisible_ != Visibility::Hidden) {
         out.insert(0, caps_.cursor.hide);
         cursorVisible_ = Visibility::Hidden;
     }
-    placeCursor(out, screen, drawnRows);
+    placeCursor(out, screen);
     return out;
 }
 
+int Renderer::terminalRow(int row) const { return row - window_.rowOffset; }
+
+int Renderer::terminalColumn(int column) const {
+    return (column - 1 - window_.columnOffset) * scale_ + 1;
+}
+
 void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
-    const int terminalColumn = (column - 1) * scale_ + 1;
+    const int first = terminalColumn(column);
     if (scale_ == 1) {
-        putGlyph(out, row, terminalColumn, glyphs_.single(cell.ch), cell);
+        putGlyph(out, terminalRow(row), first, glyphs_.single(cell.ch), cell);
     } else {
-        putGlyph(out, row, terminalColumn, glyphs_.left(cell.ch), cell);
-        putGlyph(out, row, terminalColumn + 1, glyphs_.right(cell.ch), cell);
+        putGlyph(out, terminalRow(row), first, glyphs_.left(cell.ch), cell);
+        putGlyph(out, terminalRow(row), first + 1, glyphs_.right(cell.ch), cell);
     }
 }
 
@@ -140,51 +190,50 @@ void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Gly
     }
 }
 
-void Renderer::clearOutside(std::string& out, int drawnRows) {
-    const int usedColumns = kMaxColumns;
+void Renderer::clearOutside(std::string& out) {
+    const int usedColumns = window_.columns * scale_;
     if (columns_ > usedColumns) {
         setSgr(out, Sgr{});
-        for (int row = 1; row <= drawnRows; ++row) {
+        for (int row = 1; row <= window_.rows; ++row) {
             moveTo(out, row, usedColumns + 1);
             out += kEraseLineRight;
         }
     }
-    if (rows_ > kScreenRows) {
+    if (rows_ > window_.rows) {
         setSgr(out, Sgr{});
-        moveTo(out, kScreenRows + 1, 1);
+        moveTo(out, window_.rows + 1, 1);
         out += kEraseBelow;
     }
 }
 
 void Renderer::drawNotice(std::string& out) {
-    // On a terminal that wraps at once the bottom-right cell stays unwritten, as it would scroll.
-    const int room = columns_ - (caps_.lastColumnWraps ? 1 : 0);
-    const std::string_view text =
-        kEnlargeNotice.substr(0, static_cast<std::size_t>(std::max(room, 0)));
-    setSgr(out, Sgr{.reverse = true});
-    moveTo(out, rows_, 1);
-    out += text;
-    const int length = static_cast<int>(text.size());
-    if (length < columns_) {
-        cursorColumn_ = 1 + length;
-        setSgr(out, Sgr{});
-        out += kEraseLineRight;
-    } else {
-        cursorRow_ = cursorColumn_ = 0;
+    int row = rows_ - static_cast<int>(notice_.size());
+    for (const std::string& line : notice_) {
+        ++row;
+        setSgr(out, Sgr{.reverse = true});
+        moveTo(out, row, 1);
+        out += line;
+        const int length = static_cast<int>(line.size());
+        if (length < columns_) {
+            cursorColumn_ = 1 + length;
+            setSgr(out, Sgr{});
+            out += kEraseLineRight;
+        } else {
+            cursorRow_ = cursorColumn_ = 0;
+        }
     }
 }
 
 int Renderer::cursorTerminalColumn(const Screen& screen) const {
-    const int column = std::clamp(screen.cursorColumn, 1, screen.columns);
-    return (column - 1) * (screen.columns == 40 ? 2 : 1) + 1;
+    return terminalColumn(std::clamp(screen.cursorColumn, 1, screen.columns));
 }
 
-void Renderer::placeCursor(std::string& out, const Screen& screen, int drawnRows) {
-    const int row = screen.cursorRow;
+void Renderer::placeCursor(std::string& out, const Screen& screen) {
+    const int row = terminalRow(screen.cursorRow);
     const int column = cursorTerminalColumn(screen);
     // A cursor on a cell that is not drawn stays hidden, not shown on something else.
-    const bool show = screen.cursorShape != CursorShape::Hidden && row >= 1 && row <= drawnRows &&
-                      column <= columns_;
+    const bool show = screen.cursorShape != CursorShape::Hidden && window_.fits && row >= 1 &&
+                      row <= window_.rows && column >= 1 && column <= columns_;
     if (!show) {
         if (cursorVisible_ != Visibility::Hidden) {
             out += caps_.cursor.hide;
@@ -207,6 +256,17 @@ void Renderer::placeCursor(std::string& out, const Screen& screen, int drawnRows
         shapeKnown_ = true;
         shapeSent_ = screen.cursorShape;
         shapesUsed_ = true;
+    }
+    // The cursor takes the foreground of the cell it stands on, as a PC's does: the typing
+    // colour, so that it shows on the game's cells whatever colour the terminal gives its own
+    // (urxvt's default is black, the game's background).
+    const Cell& under = screen.at(std::clamp(screen.cursorRow, 1, kScreenRows),
+                                  std::clamp(screen.cursorColumn, 1, screen.columns));
+    const int colour = under.fg & 15;
+    if (caps_.cursor.colours() && colourSent_ != colour) {
+        out += caps_.cursor.colour[static_cast<std::size_t>(colour)];
+        colourSent_ = colour;
+        coloursUsed_ = true;
     }
     if (cursorRow_ != row || cursorColumn_ != column) moveTo(out, row, column);
     showCursor();
@@ -269,16 +329,45 @@ std::string Renderer::finish(const Screen& screen) {
     std::string out = "\x1b[0m";
     sgr_ = Sgr{};
     sgrKnown_ = true;
+    out += cursorGiveBack();
+    const int rows = rows_ > 0 ? rows_ : kScreenRows;
+    // The shell goes on at column 1 of a fresh line, below all that the game left in view, which
+    // stays; what lies below it, the size notice included, takes the terminal's own colours. A
+    // screen left blank (the plain screen "q" leaves) is cleared in those colours.
+    Screen left = screen;
+    left.cursorShape = CursorShape::Hidden;  // only what the game wrote counts
+    const ContentBounds bounds = BoundsOf(left);
+    int row = 1;
+    if (!bounds.empty) {
+        const int cursor = terminalRow(screen.cursorRow);
+        const bool cursorOnFreshLine =
+            screen.cursorColumn == 1 && cursor > terminalRow(bounds.bottom);
+        row = cursorOnFreshLine ? cursor : std::max(cursor, terminalRow(bounds.bottom)) + 1;
+        row = std::clamp(row, 1, window_.rows + 1);
+    }
+    if (row > rows) {
+        // Below the last row: a line feed there scrolls the terminal, and the game's rows with it.
+        moveTo(out, rows, 1);
+        out += "\r\n";
+        row = rows;
+    }
+    moveTo(out, row, 1);
+    out += kEraseBelow;
+    out += caps_.cursor.show;
+    cursorVisible_ = Visibility::Shown;
+    return out;
+}
+
+std::string Renderer::cursorGiveBack() {
+    std::string out;
     if (shapesUsed_) {
         out += caps_.cursor.shapeReset;
         shapeKnown_ = false;
     }
-    const int rows = rows_ > 0 ? rows_ : kScreenRows;
-    const int columns = columns_ > 0 ? columns_ : kMaxColumns;
-    moveTo(out, std::clamp(screen.cursorRow, 1, rows),
-           std::min(cursorTerminalColumn(screen), columns));
-    out += caps_.cursor.show;
-    cursorVisible_ = Visibility::Shown;
+    if (coloursUsed_) {
+        out += caps_.cursor.colourReset;
+        colourSent_ = -1;
+    }
     return out;
 }
 

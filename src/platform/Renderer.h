@@ -9,15 +9,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Screen.h"
 #include "platform/GlyphTable.h"
+#include "platform/ScreenWindow.h"
 #include "platform/TerminalCaps.h"
 
 namespace sneer {
 
-// Shown on the last terminal row while the terminal is smaller than the screen.
-inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to 80 x 25";
+// The notice on the last terminal rows while the terminal is too small for what the screen
+// shows begins with this, names the sizes, and ends with kNoticeWayOut.
+inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to";
+inline constexpr std::string_view kNoticeWayOut = "The game waits meanwhile; Ctrl+C ends it.";
 
 class Renderer {
 public:
@@ -25,16 +29,27 @@ public:
 
     // The bytes that take the terminal from the last frame to this one; empty when nothing
     // changed. terminalRows and terminalColumns give the terminal's size (0 or less: unknown,
-    // taken as 25 x 80): what does not fit is not drawn, and a terminal smaller than the screen
-    // gets a one-line notice on its last row. blinkOn false shows blinking cells as their
-    // background alone.
+    // taken as 25 x 80). A terminal smaller than the screen shows the window of it that holds
+    // everything on it (ScreenWindow); one too small even for that shows what fits and the
+    // notice on its last rows. blinkOn false shows blinking cells as their background alone.
     std::string frame(const Screen& screen, bool blinkOn, int terminalRows, int terminalColumns);
+
+    // False while the last frame showed the notice: the terminal cannot show what the screen
+    // holds.
+    bool showsScreen() const { return window_.fits; }
+
+    // True once the cursor's shape or colour was set, so the terminal's own must be given back.
+    bool cursorChanged() const { return shapesUsed_ || coloursUsed_; }
+    // The bytes that give the cursor its own shape and colour back (empty when never changed).
+    std::string cursorGiveBack();
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();
 
-    // The bytes that leave the terminal as EndProgram leaves it: attributes reset, cursor shown
-    // at the screen's cursor in the terminal's own shape. The screen's content stays.
+    // The bytes that leave the terminal as EndProgram leaves it: attributes reset, the cursor in
+    // the terminal's own shape and colour, shown at column 1 of a fresh line below the screen's
+    // content, which stays; below it the terminal's own colours, and a blank screen cleared in
+    // them.
     std::string finish(const Screen& screen);
 
 private:
@@ -52,14 +67,17 @@ private:
     // glyphs with a fixed foreground so a colour change on a blank is no change.
     Cell displayed(const Cell& cell, bool blinkOn) const;
     void drawCell(std::string& out, int row, int column, const Cell& cell);
+    // Where a screen row and the left half of a screen column are on the terminal.
+    int terminalRow(int row) const;
+    int terminalColumn(int column) const;
     // Writes one glyph on a terminal cell, unless the cell lies outside the terminal or writing
     // it would scroll.
     void putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,
                   const Cell& cell);
-    // Blanks what lies right of and below the screen, so nothing stale shows around it.
-    void clearOutside(std::string& out, int drawnRows);
+    // Blanks what lies right of and below the window, so nothing stale shows around it.
+    void clearOutside(std::string& out);
     void drawNotice(std::string& out);
-    void placeCursor(std::string& out, const Screen& screen, int drawnRows);
+    void placeCursor(std::string& out, const Screen& screen);
     // Sets the cell's colours; a blank keeps whatever foreground is set.
     void setColours(std::string& out, const Cell& cell, bool blank);
     // Sends the one SGR sequence that takes the terminal's rendition to want, if it differs.
@@ -79,6 +97,9 @@ private:
     int rows_ = 0;        // terminal size of the last frame
     int columns_ = 0;
     int scale_ = 1;  // terminal columns per screen column
+    ScreenWindow windowChooser_;
+    Window window_;                    // the part of the screen the last frame showed
+    std::vector<std::string> notice_;  // the notice lines on the terminal's last rows
 
     // What the terminal's own state is, as far as the bytes sent tell it.
     bool sgrKnown_ = false;
@@ -88,7 +109,9 @@ private:
     Visibility cursorVisible_ = Visibility::Unknown;
     bool shapeKnown_ = false;
     CursorShape shapeSent_ = CursorShape::Hidden;
-    bool shapesUsed_ = false;  // DECSCUSR was sent, so finish gives the terminal its own shape back
+    bool shapesUsed_ = false;  // a shape was sent, so finish gives the terminal its own back
+    int colourSent_ = -1;      // the cursor colour last sent; -1: the terminal's own
+    bool coloursUsed_ = false;
 };
 
 }  // namespace sneer

@@ -40,6 +40,48 @@ TEST(Waits, DrawBeforeBlocking) {
     }
 }
 
+// While the terminal holds the game (its screen cannot be seen), no game time passes: a turn's
+// key wait and a board delay end as much later as the hold lasted, and a key typed during the
+// hold is taken once it is over.
+TEST(Waits, AHoldMovesTheirDeadlinesOn) {
+    struct {
+        const char* name;
+        int keyAtMs;  // -1: no key
+        bool idle;    // Idle instead of WaitKeyFor
+        std::string key;
+        Nanos elapsed;
+    } const cases[] = {
+        {"key wait, no key", -1, false, "", milliseconds(10'400)},
+        {"key wait, a key typed during the hold", 5'000, false, "7", milliseconds(10'100)},
+        {"key wait, a key after the hold", 10'300, false, "7", milliseconds(10'300)},
+        {"board delay", -1, true, "", milliseconds(10'400)},
+        {"board delay, a key during the hold stays queued", 5'000, true, "7", milliseconds(10'400)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleRig rig;
+        rig.terminal.holdAt(rig.start + milliseconds(100), seconds(10));
+        if (c.keyAtMs >= 0) rig.terminal.typeAt(rig.start + milliseconds(c.keyAtMs), "7");
+        if (c.idle) {
+            rig.console.Idle(milliseconds(400));
+            EXPECT_EQ(rig.elapsed(), c.elapsed);
+            EXPECT_EQ(rig.console.PollKey(), c.key);
+        } else {
+            EXPECT_EQ(rig.console.WaitKeyFor(milliseconds(400)), c.key);
+            EXPECT_EQ(rig.elapsed(), c.elapsed);
+        }
+    }
+}
+
+// The tone queue's timer runs on through a hold, so a PlayTone waiting for it returns as soon
+// as the hold is over and its tone is due, not a hold's length after that.
+TEST(Waits, AHoldLeavesTheToneTimingAlone) {
+    ConsoleRig rig;
+    rig.terminal.holdAt(rig.start + milliseconds(10), seconds(1));
+    for (int i = 0; i < 3; ++i) rig.console.PlayTone(100, 1);
+    EXPECT_EQ(rig.elapsed(), milliseconds(1'010));
+}
+
 TEST(Waits, WaitKeyForEndsOnTheKeyOrAfterTheTimeout) {
     struct {
         const char* name;

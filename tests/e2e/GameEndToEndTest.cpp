@@ -288,10 +288,11 @@ TEST(GameEndToEnd, CtrlCWhileTypingTheAnswerEndsTheProgram) {
     game.expectTerminalGivenBack(0);
     EXPECT_EQ(game.row(24), "? ab*Break*");
     EXPECT_EQ(game.row(23), "(default=yes)");
+    // The shell goes on at the start of the next line, not after "*Break*".
     const PaneStatus pane = game.pane().status();
     EXPECT_TRUE(pane.cursorVisible);
-    EXPECT_EQ(pane.cursorRow, 24);
-    EXPECT_EQ(pane.cursorColumn, 12);
+    EXPECT_EQ(pane.cursorRow, 25);
+    EXPECT_EQ(pane.cursorColumn, 1);
 }
 
 // A multiplexer that gets Esc and then a key within its escape wait passes them on in one write,

@@ -1,6 +1,6 @@
 // The real terminal given back on every way out of the program: the "q" key through EndProgram
-// and each terminating signal leave the terminal settings exactly as found, the cursor shown at
-// the console's cursor, the keypad in its normal mode, the last screen in view and the alternate
+// and each terminating signal leave the terminal settings exactly as found, the cursor shown on
+// a fresh line below the last screen, the keypad in its normal mode, the last screen in view and the alternate
 // screen never used. A terminal that cannot place the cursor is refused before anything is sent.
 #include <gtest/gtest.h>
 
@@ -43,15 +43,15 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBackAsFound) {
         ASSERT_NO_FATAL_FAILURE(probe.expectTerminalGivenBack(c.expectedStatus));
         EXPECT_FALSE(KeypadTransmit(probe.pane()));
 
+        // The shell goes on at the start of a fresh line below the last row, which scrolls the
+        // last screen up by one; it stays in view, drawn on the normal screen, not the alternate.
         PaneStatus pane = probe.pane().status();
         EXPECT_EQ(pane.cursorRow, 25);
-        EXPECT_EQ(pane.cursorColumn, 9);
-        // The last screen stays in view: it was drawn on the normal screen, not the alternate one.
+        EXPECT_EQ(pane.cursorColumn, 1);
         std::vector<std::string> rows = probe.pane().rows();
-        ASSERT_EQ(rows.size(), 25u);
-        EXPECT_EQ(rows[0], "console-probe");
-        EXPECT_EQ(rows[1], "yellow on blue");
-        EXPECT_EQ(rows[24], "Key: 120");
+        ASSERT_GE(rows.size(), 24u);
+        EXPECT_EQ(rows[0], "yellow on blue");
+        EXPECT_EQ(rows[23], "Key: 120");
     }
 }
 
@@ -73,11 +73,12 @@ TEST(TerminalRestore, ShellOutputAfterTheProgramHasTheDefaultColours) {
         }
         ASSERT_TRUE(probe.waitDone());
         StyledScreen screen = probe.pane().styledScreen();
-        // The second line keeps its blue background (colour 1, the terminal's blue 4).
-        EXPECT_EQ(screen.at(2, 1).text, "y");
-        EXPECT_EQ(screen.at(2, 1).bg, TermColour::Palette(4)) << Describe(screen.at(2, 1).bg);
-        // The shell writes on at the console's cursor, in the terminal's own colours.
-        const TermCell& shell = screen.at(25, 7);
+        // The second line, scrolled up by the fresh line below, keeps its blue background
+        // (colour 1, the terminal's blue 4).
+        EXPECT_EQ(screen.at(1, 1).text, "y");
+        EXPECT_EQ(screen.at(1, 1).bg, TermColour::Palette(4)) << Describe(screen.at(1, 1).bg);
+        // The shell writes on at the start of that fresh line, in the terminal's own colours.
+        const TermCell& shell = screen.at(25, 1);
         EXPECT_EQ(shell.text, "s") << probe.pane().describe();
         EXPECT_EQ(shell.fg, TermColour::Default()) << Describe(shell.fg);
         EXPECT_EQ(shell.bg, TermColour::Default()) << Describe(shell.bg);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "console/Clock.h"
 #include "platform/PosixTerminal.h"
@@ -185,8 +186,8 @@ TEST_F(OnPseudoTerminal, FinishLeavesTheLastScreenAndGivesTheTerminalBack) {
         finishOutput = outputUntil("\x1b[?25h");
     });
     EXPECT_NE(finishOutput.find("other"), std::string::npos) << "the last frame is drawn";
-    EXPECT_NE(finishOutput.find("\x1b[3;7H"), std::string::npos)
-        << "cursor at the console's cursor";
+    EXPECT_NE(finishOutput.find("\x1b[4;1H"), std::string::npos)
+        << "cursor on a fresh line below the screen's content and cursor";
     EXPECT_NE(finishOutput.find("\x1b[?25h"), std::string::npos) << "cursor shown";
     EXPECT_EQ(finishOutput.find("\x1b[2J"), std::string::npos) << "the screen is not cleared";
     EXPECT_TRUE(SameSettings(after, original_));
@@ -284,6 +285,14 @@ TEST_F(OnPseudoTerminal, EndingSignalsEndTheWait) {
     }
 }
 
+// "hello" on the first row and "world" on the last: only a terminal of 25 rows shows both.
+Screen TallScreen() {
+    Screen screen = ScreenWith("hello");
+    for (int i = 0; i < 5; ++i)
+        screen.at(kScreenRows, i + 1).ch = static_cast<std::uint8_t>("world"[i]);
+    return screen;
+}
+
 TEST_F(OnPseudoTerminal, ResizeRedrawsTheLastScreenAtTheNewSize) {
     std::string afterShrink, afterGrow;
     onTerminal([&] {
@@ -294,15 +303,61 @@ TEST_F(OnPseudoTerminal, ResizeRedrawsTheLastScreenAtTheNewSize) {
         raise(SIGWINCH);
         std::string bytes;
         terminal.readInput(clock_.now() + 1ms, 8, bytes);
-        afterShrink = outputUntil(kEnlargeNotice);
+        afterShrink = outputUntil("hello");
         pty_.resize(25, 80);
         raise(SIGWINCH);
         terminal.readInput(clock_.now() + 1ms, 8, bytes);
         afterGrow = outputUntil("hello");
     });
-    EXPECT_NE(afterShrink.find(kEnlargeNotice), std::string::npos) << "too small: the notice";
-    EXPECT_NE(afterGrow.find("hello"), std::string::npos)
-        << "large enough: the screen in full again";
+    EXPECT_NE(afterShrink.find("hello"), std::string::npos) << "what there is still fits";
+    EXPECT_EQ(afterShrink.find(kEnlargeNotice), std::string::npos);
+    EXPECT_NE(afterGrow.find("hello"), std::string::npos) << "drawn again at the new size";
+}
+
+// Too small for the screen: the wait holds past its deadline, blocked in the kernel, keeps a key
+// typed meanwhile, and ends once the terminal is large enough; or Ctrl+C ends the program.
+TEST_F(OnPseudoTerminal, TooSmallHoldsTheWaitUntilLargeEnough) {
+    for (const bool ctrlC : {false, true}) {
+        SCOPED_TRACE(ctrlC ? "Ctrl+C" : "grown");
+        std::string notice, bytes;
+        Nanos held{};
+        int closedWith = -1;
+        onTerminal([&] {
+            PosixTerminal terminal(clock_);
+            terminal.present(TallScreen(), true);
+            outputUntil("world");
+            if (!ctrlC) type("x");  // kept through the hold
+            pty_.resize(20, 60);
+            raise(SIGWINCH);
+            std::thread helper([&] {
+                notice = outputUntil(kNoticeWayOut);
+                if (ctrlC) {
+                    pty_.write("\x03");
+                    return;
+                }
+                pty_.resize(25, 80);
+                kill(getpid(), SIGWINCH);
+            });
+            try {
+                // A wait of 1 ms without room for keys: the resize is seen in it, and it holds.
+                terminal.readInput(clock_.now() + 1ms, 0, bytes);
+                terminal.readInput(clock_.now() + 1ms, 8, bytes);
+            } catch (const ConsoleClosed& closed) {
+                closedWith = closed.signal;
+            }
+            helper.join();
+            held = terminal.timeHeld();
+        });
+        EXPECT_NE(notice.find(kEnlargeNotice), std::string::npos);
+        EXPECT_NE(notice.find("5 x 25 (it is 60 x 20)"), std::string::npos) << notice;
+        if (ctrlC) {
+            EXPECT_EQ(closedWith, SIGINT);
+        } else {
+            EXPECT_EQ(closedWith, -1);
+            EXPECT_EQ(bytes, "x");
+            EXPECT_GT(held, Nanos::zero());
+        }
+    }
 }
 
 TEST_F(OnPseudoTerminal, KeysNotReadAreDroppedAtTheEnd) {

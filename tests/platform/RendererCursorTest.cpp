@@ -1,5 +1,6 @@
-// The terminal cursor: hidden while the game runs, shown at the screen cursor in its shape while
-// a line is typed, and given back shown, in the terminal's own shape, by finish.
+// The terminal cursor: hidden while the game runs, shown at the screen cursor in its shape and
+// the typing colour while a line is typed, and given back shown, in the terminal's own shape and
+// colour, at the start of a fresh line by finish.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,14 +104,22 @@ TEST(RendererCursor, NoShapeSequencesWhereTheTerminalHasNone) {
     EXPECT_TRUE(rig.terminal.cursorVisible());
 }
 
-// A cursor whose cell is cut off by a small terminal stays hidden rather than showing elsewhere.
-TEST(RendererCursor, HiddenWhenItsCellIsNotDrawn) {
+// A small terminal's window holds the shown cursor; where the screen cannot be shown at all, the
+// cursor stays hidden rather than showing on something else.
+TEST(RendererCursor, InTheWindowOfASmallTerminalOrHidden) {
     RendererRig rig(Caps(16), 20, 80);
     Screen screen = BlankScreen();
     screen.cursorShape = CursorShape::Underline;
     screen.cursorRow = 22;
     screen.cursorColumn = 3;
     rig.show(screen);
+    EXPECT_TRUE(rig.terminal.cursorVisible());
+    EXPECT_EQ(rig.terminal.cursorRow(), 22 - (kScreenRows - 20)) << "the window's lowest rows";
+    EXPECT_EQ(rig.terminal.cursorColumn(), 3);
+
+    Put(screen, 1, 1, "top");
+    rig.show(screen);
+    EXPECT_FALSE(rig.renderer.showsScreen());
     EXPECT_FALSE(rig.terminal.cursorVisible());
 }
 
@@ -138,12 +147,14 @@ TEST(RendererFinish, ResetsColoursShowsTheCursorAndKeepsTheScreen) {
             EXPECT_EQ(rig.terminal.cursorShape(), 1) << "the terminal's own shape";
         }
         EXPECT_TRUE(rig.terminal.cursorVisible());
-        EXPECT_EQ(rig.terminal.cursorRow(), 24);
-        EXPECT_EQ(rig.terminal.cursorColumn(), 13);
+        // The shell goes on at the start of the next line.
+        EXPECT_EQ(rig.terminal.cursorRow(), 25);
+        EXPECT_EQ(rig.terminal.cursorColumn(), 1);
         EXPECT_EQ(rig.terminal.block(24, 24), "S c o r e :");
+        EXPECT_EQ(rig.terminal.cell(24, 1).bg, 6) << "the game's cells keep their colours";
         // What the shell writes next comes in its own colours.
         rig.terminal.feed("$");
-        const VtermCell prompt = rig.terminal.cell(24, 13);
+        const VtermCell prompt = rig.terminal.cell(25, 1);
         EXPECT_EQ(prompt.text, "$");
         EXPECT_EQ(prompt.fg, -1);
         EXPECT_EQ(prompt.bg, -1);

@@ -1,5 +1,5 @@
-// Terminals of other sizes than 80 x 25: a smaller one shows what fits and a notice on its last
-// row, and nothing is ever written outside it or scrolls it; a larger one keeps the screen at
+// Terminals of other sizes than 80 x 25: a smaller one that cannot hold what the screen shows
+// shows what fits and a notice on its last rows, and nothing is ever written outside it or scrolls it; a larger one keeps the screen at
 // its top left and blanks the rest.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,25 @@ struct SizeCase {
 
 class RendererSmallTerminal : public ::testing::TestWithParam<SizeCase> {};
 
+// The notice rows at the bottom of the terminal (reverse video from column 1), joined by spaces.
+int NoticeRows(VtermScreen& terminal) {
+    int rows = 0;
+    while (rows < terminal.rows() && terminal.cell(terminal.rows() - rows, 1).reverse) ++rows;
+    return rows;
+}
+
+std::string NoticeText(VtermScreen& terminal, int noticeRows) {
+    std::string text;
+    for (int row = terminal.rows() - noticeRows + 1; row <= terminal.rows(); ++row) {
+        std::string line = terminal.row(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+}
+
+// A screen full to every edge cannot be shown by any smaller terminal: the top left of it shows,
+// with the notice on the last rows.
 TEST_P(RendererSmallTerminal, ShowsWhatFitsAndTheNotice) {
     const SizeCase c = GetParam();
     RendererRig rig(Caps(16), c.rows, c.columns);
@@ -47,17 +66,23 @@ TEST_P(RendererSmallTerminal, ShowsWhatFitsAndTheNotice) {
     const std::string bytes = rig.show(screen);
     SCOPED_TRACE(rig.terminal.picture());
     EXPECT_EQ(rig.terminal.scrolledRows(), 0);
-    const int drawnRows = std::min(kScreenRows, c.rows - 1);
+    EXPECT_FALSE(rig.renderer.showsScreen());
+    const int noticeRows = NoticeRows(rig.terminal);
+    ASSERT_GE(noticeRows, 1);
+    const int drawnRows = std::min(kScreenRows, c.rows - noticeRows);
     for (int row = 1; row <= drawnRows; ++row)
         EXPECT_EQ(rig.terminal.row(row), ExpectedRow(screen, row, c.columns)) << row;
-    const std::string notice =
-        std::string(kEnlargeNotice).substr(0, static_cast<std::size_t>(c.columns));
-    std::string last = rig.terminal.row(c.rows);
-    EXPECT_EQ(last.substr(0, notice.size()), notice);
-    EXPECT_EQ(last.find_first_not_of(' ', notice.size()), std::string::npos)
-        << "the rest of the notice row is blank";
-    EXPECT_TRUE(rig.terminal.cell(c.rows, 1).reverse);
-    for (int row = drawnRows + 1; row < c.rows; ++row)
+    const std::string notice = NoticeText(rig.terminal, noticeRows);
+    const std::string sizes =
+        "80 x 25 (it is " + std::to_string(c.columns) + " x " + std::to_string(c.rows) + ").";
+    EXPECT_EQ(
+        notice.substr(0, std::min<std::size_t>(notice.size(), kEnlargeNotice.size())),
+        kEnlargeNotice.substr(0, std::min<std::size_t>(notice.size(), kEnlargeNotice.size())));
+    if (c.rows >= 5 && c.columns >= 38) {
+        EXPECT_NE(notice.find(sizes), std::string::npos) << notice;
+        EXPECT_NE(notice.find(kNoticeWayOut), std::string::npos) << notice;
+    }
+    for (int row = drawnRows + 1; row <= c.rows - noticeRows; ++row)
         EXPECT_EQ(rig.terminal.block(row, row), "") << row;
 
     // The next frames send only changes, and still nothing outside.
@@ -70,7 +95,7 @@ TEST_P(RendererSmallTerminal, ShowsWhatFitsAndTheNotice) {
     if (drawnRows >= 1) {
         EXPECT_EQ(rig.terminal.row(1), ExpectedRow(changed, 1, c.columns));
     }
-    EXPECT_EQ(rig.terminal.row(c.rows).substr(0, notice.size()), notice);
+    EXPECT_EQ(NoticeText(rig.terminal, noticeRows), notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererSmallTerminal,
@@ -119,7 +144,9 @@ TEST(RendererTerminalSize, BottomRightCellIsSkippedWhereWritingItWraps) {
         RendererRig rig(caps, rows, rows == 25 ? 80 : 21);
         rig.show(PatternScreen(80));
         EXPECT_EQ(rig.terminal.text(rows, rig.terminal.columns()), " ");
-        EXPECT_NE(rig.terminal.text(rows, rig.terminal.columns() - 1), " ");
+        if (rows == 25) {
+            EXPECT_NE(rig.terminal.text(rows, rig.terminal.columns() - 1), " ");
+        }
         EXPECT_EQ(rig.terminal.scrolledRows(), 0);
     }
 }

@@ -21,8 +21,14 @@ public:
     // Bytes that arrive at the given instant (kept in order of arrival).
     void typeAt(Nanos at, std::string bytes);
 
+    // A hold that begins at the given instant and lasts duration, as the real terminal holds
+    // while its screen cannot be seen: the wait that reaches it returns when it ends, and keys
+    // typed meanwhile come afterwards.
+    void holdAt(Nanos at, Nanos duration) { holds_.push_back({at, duration}); }
+
     void present(const Screen& screen, bool blinkOn) override;
     void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
+    Nanos timeHeld() const override { return timeHeld_; }
     void bell() override { ++bells; }
     void finish(const Screen& screen) override;
 
@@ -53,8 +59,14 @@ private:
         Nanos at;
         std::string bytes;
     };
+    struct Hold {
+        Nanos at;
+        Nanos duration;
+    };
     FakeClock& clock_;
     std::deque<Chunk> script_;
+    std::deque<Hold> holds_;
+    Nanos timeHeld_{};
     Nanos lastInput_{};  // when the last scripted bytes were read
 };
 
