@@ -92,7 +92,9 @@ PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
     // Before any other thread exists, so that the sound thread inherits the blocked signals.
     signals_ = InstallSignalHandlers();
     // Also before any other thread: the guardian is forked with a copy of the settings.
-    guardian_.start(saved_);
+    const CursorControl& cursor = profile_.caps.cursor;
+    guardian_.start(saved_, profile_.resetAttributes + profile_.keypadOff + cursor.show,
+                    cursor.shapeReset + cursor.colourReset);
     enterRawMode();
     querySize();
 }
@@ -158,6 +160,14 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
 void PosixTerminal::draw(const std::string& frame) {
     WriteAll(STDOUT_FILENO, frame);
     unseen_ = !renderer_.showsScreen();
+    if (!guardianKnowsCursor_ && renderer_.cursorChanged()) {
+        guardian_.cursorChanged();
+        guardianKnowsCursor_ = true;
+    }
+    if (renderer_.noticeRows() != guardianNoticeRows_) {
+        guardianNoticeRows_ = renderer_.noticeRows();
+        guardian_.noticeRows(guardianNoticeRows_);
+    }
 }
 
 void PosixTerminal::repaint() {

@@ -97,6 +97,9 @@ private:
     int rows_ = 0;                // terminal size; 0 while unknown
     int columns_ = 0;
     bool unseen_ = false;  // the last frame showed the notice instead of the screen
+    // What the guardian was told, so that it is told only of changes.
+    bool guardianKnowsCursor_ = false;
+    int guardianNoticeRows_ = 0;
     Nanos timeHeld_{};
     std::string heldInput_;  // typed during a hold, not yet handed out
     Screen lastScreen_;      // what the last present drew, to draw again after a resize or a stop

@@ -37,6 +37,8 @@ public:
     // False while the last frame showed the notice: the terminal cannot show what the screen
     // holds.
     bool showsScreen() const { return window_.fits; }
+    // The rows at the bottom the notice takes in the last frame (0: none).
+    int noticeRows() const { return static_cast<int>(notice_.size()); }
 
     // True once the cursor's shape or colour was set, so the terminal's own must be given back.
     bool cursorChanged() const { return shapesUsed_ || coloursUsed_; }

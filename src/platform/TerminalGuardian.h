@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <string>
+
 namespace sneer {
 
 class TerminalGuardian {
@@ -19,9 +21,16 @@ public:
     TerminalGuardian& operator=(const TerminalGuardian&) = delete;
 
     // Forks the guardian, which keeps settings to put back on standard input should the program
-    // die. Call while the program has only one thread. Without a guardian (fork failed) the
-    // program works as before, only without this safety net.
-    void start(const termios& settings);
+    // die, with the bytes that give the terminal back (attributes, keypad, cursor shown) and
+    // those that give the cursor its own shape and colour. Call while the program has only one
+    // thread. Without a guardian (fork failed) the program works as before, only without this
+    // safety net.
+    void start(const termios& settings, std::string giveBack, std::string cursorGiveBack);
+
+    // The cursor's shape or colour has been changed: the guardian gives them back too.
+    void cursorChanged();
+    // How many rows at the bottom the size notice takes (0: none): the guardian erases them.
+    void noticeRows(int rows);
 
     // Whether the program holds the terminal in raw mode: when it has given the terminal back
     // for a stop, a death while stopped leaves the terminal alone, as the shell has it then.
@@ -34,6 +43,8 @@ public:
 private:
     void tell(char message);
 
+    std::string giveBack_;
+    std::string cursorGiveBack_;
     pid_t pid_ = -1;
     int socket_ = -1;  // the program's end; the guardian sees end of file once it is closed
 };
