@@ -1,6 +1,7 @@
 // Start-up: from the fork that execs the game to the moment the whole title screen has arrived,
-// and the peak RSS of the process (ru_maxrss once it has quit), with each sound driver SDL may
-// meet: whatever this machine has, the disk writer, and ALSA with a device that does not exist.
+// and the peak RSS of the process until then (the kernel's VmHWM, which starts afresh at exec,
+// where ru_maxrss would also count the benchmark's own pages in the child before exec), with each
+// sound driver SDL may meet: whatever this machine has, the disk writer, and ALSA with a device that does not exist.
 // None of them may matter, since no tone sounds before the first death. Reference: a C program
 // that prints one line and links nothing but the C library, run in the same rounds, one start of
 // it before each start of the game. Then the guardian's share of memory, read from the kernel
@@ -35,8 +36,18 @@ struct Starts {
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-// One start: until the screen shows what the program draws first in full, then a 'q' for the
-// game, which quits from its title, and the wait for its end.
+// The peak RSS of a running process, in KB; 0 if unread.
+long PeakRssKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// One start: until the screen shows what the program draws first in full, then its peak RSS,
+// then a 'q' for the game, which quits from its title, or a line for the reference, and the
+// wait for its end.
 void StartOnce(const std::vector<std::string>& argv, const PtyOptions& options, bool game,
                Starts& starts) {
     PtyProcess process(argv, options);
@@ -51,9 +62,9 @@ void StartOnce(const std::vector<std::string>& argv, const PtyOptions& options, 
         return;
     }
     starts.ms.push_back(Ms(process.started(), at));
-    if (game) process.write("q");
-    PtyProcess::Ended ended = process.wait(BenchClock::now() + 5s);
-    starts.maxRssKb = std::max(starts.maxRssKb, ended.usage.ru_maxrss);
+    starts.maxRssKb = std::max(starts.maxRssKb, PeakRssKb(process.pid()));
+    process.write(game ? "q" : "\n");
+    process.wait(BenchClock::now() + 5s);
 }
 
 // "Rss" and "Pss" of a process, in KB, from the kernel's sum over its mappings; 0 if unread.
@@ -135,9 +146,11 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
         const std::string reference =
             Format("C program printing a line: %.2f ms (max %.2f), %ld KB",
                    driver.reference.median(), driver.reference.max(), driver.reference.maxRssKb);
-        if (driver.starts.failed > 0 || driver.reference.failed > 0) {
+        if (driver.starts.failed > 0 || driver.reference.failed > 0 ||
+            driver.starts.maxRssKb == 0 || driver.reference.maxRssKb == 0) {
             rows.push_back({Format("Start-up to title frame, %s", driver.name),
-                            Format("%d of %d starts not shown", driver.starts.failed, kRounds),
+                            Format("%d of %d starts not shown, %d of the reference's",
+                                   driver.starts.failed, kRounds, driver.reference.failed),
                             reference, "", kNotMeasured});
             continue;
         }
