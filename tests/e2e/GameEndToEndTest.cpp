@@ -401,6 +401,22 @@ struct SignalCase {
     int signalNumber;
 };
 
+// Sound is loaded when the first tone sounds, not at start: on the title screen neither SDL nor
+// the ALSA library it brings is mapped, nor any of the libraries SDL would pull in with it.
+TEST(GameEndToEnd, NoSoundLibraryIsMappedBeforeTheFirstTone) {
+    Game game;
+    ASSERT_TRUE(WaitForTitle(game));
+    const pid_t pid = game.pid();
+    ASSERT_GT(pid, 0);
+    const std::string maps = ReadProcFile("/proc/" + std::to_string(pid) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    for (const char* library : {"libSDL2", "libasound", "libpulse", "libX11", "libwayland"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped:\n" << maps;
+    }
+    game.pane().sendKeys("q");
+    game.expectTerminalGivenBack(0);
+}
+
 // A signal from outside ends the game as the signal would, after the terminal is given back.
 TEST(GameEndToEnd, TerminatingSignalsGiveTheTerminalBack) {
     const SignalCase cases[] = {
