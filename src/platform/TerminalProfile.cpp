@@ -52,55 +52,45 @@ const PcKey* KeyOfCapability(std::string_view capability) {
     return nullptr;
 }
 
-// The families that take DECSCUSR (CSI Ps SP q) though their entries may lack "Ss". Not the
-// Linux console, which would print the final 'q'.
-bool TakesDecscusr(TerminalFamily family) {
-    switch (family) {
-    case TerminalFamily::Xterm:
-    case TerminalFamily::Rxvt:
-    case TerminalFamily::Vte:
-    case TerminalFamily::Kitty:
-    case TerminalFamily::Alacritty:
-    case TerminalFamily::St:
-    case TerminalFamily::Mlterm:
-    case TerminalFamily::Foot:
-    case TerminalFamily::Wezterm:
-    case TerminalFamily::Screen:
-    case TerminalFamily::Tmux: return true;
-    case TerminalFamily::Other:
-    case TerminalFamily::Linux: return false;
-    }
-    return false;
-}
+// What each family does beyond what its entry may say, one family a row.
+struct FamilyHabits {
+    TerminalFamily family;
+    // Takes DECSCUSR (CSI Ps SP q) though its entry may lack "Ss".
+    bool decscusr;
+    // Its own shape reset, for an entry without "Se".
+    std::string_view shapeReset;
+    // Takes OSC 12 (cursor colour) and OSC 112 (its reset) though its entry may lack "Cs".
+    bool osc12;
+};
 
-// The family's own shape reset for an entry without "Se". xterm and urxvt read DECSCUSR 0 as a
-// blinking block, not as the user's shape, so they get the steady block they start with; st and
-// mlterm start with it too. In VTE, kitty, alacritty, foot and wezterm 0 is the user's own shape,
-// and tmux reads it as its default, which it passes on as the outer terminal's reset.
-std::string FamilyShapeReset(TerminalFamily family) {
-    switch (family) {
-    case TerminalFamily::Xterm:
-    case TerminalFamily::Rxvt:
-    case TerminalFamily::St:
-    case TerminalFamily::Mlterm: return "\x1b[2 q";
-    default: return "\x1b[0 q";
-    }
-}
+// xterm and urxvt read DECSCUSR 0 as a blinking block, not as the user's shape, so they get back
+// the steady block they start with; st and mlterm start with it too. In VTE, kitty, alacritty,
+// foot and wezterm 0 is the user's own shape, and tmux reads it as its default, which it passes
+// on as the outer terminal's reset. urxvt's entry never has "Cs", yet it takes OSC 12. The Linux
+// console would print DECSCUSR's final 'q'; it has cursor sizes of its own (cvvis, cnorm).
+// clang-format off
+constexpr FamilyHabits kFamilyHabits[] = {
+    {TerminalFamily::Xterm,     true,  "\x1b[2 q", true},
+    {TerminalFamily::Rxvt,      true,  "\x1b[2 q", true},
+    {TerminalFamily::St,        true,  "\x1b[2 q", false},
+    {TerminalFamily::Mlterm,    true,  "\x1b[2 q", false},
+    {TerminalFamily::Vte,       true,  "\x1b[0 q", true},
+    {TerminalFamily::Kitty,     true,  "\x1b[0 q", true},
+    {TerminalFamily::Alacritty, true,  "\x1b[0 q", true},
+    {TerminalFamily::Foot,      true,  "\x1b[0 q", true},
+    {TerminalFamily::Wezterm,   true,  "\x1b[0 q", true},
+    {TerminalFamily::Screen,    true,  "\x1b[0 q", false},
+    {TerminalFamily::Tmux,      true,  "\x1b[0 q", true},
+};
+// clang-format on
 
-// The families known to take OSC 12 (cursor colour) and OSC 112 (its reset) though their entries
-// may lack "Cs": urxvt's entry never has it.
-bool TakesOsc12(TerminalFamily family) {
-    switch (family) {
-    case TerminalFamily::Xterm:
-    case TerminalFamily::Rxvt:
-    case TerminalFamily::Vte:
-    case TerminalFamily::Kitty:
-    case TerminalFamily::Alacritty:
-    case TerminalFamily::Foot:
-    case TerminalFamily::Wezterm:
-    case TerminalFamily::Tmux: return true;
-    default: return false;
-    }
+// Other and Linux: no habits beyond their entries.
+constexpr FamilyHabits kNoHabits{TerminalFamily::Other, false, "", false};
+
+const FamilyHabits& HabitsOf(TerminalFamily family) {
+    for (const FamilyHabits& habits : kFamilyHabits)
+        if (habits.family == family) return habits;
+    return kNoHabits;
 }
 
 void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const TerminfoEntry& entry) {
@@ -113,16 +103,18 @@ void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const Terminf
         cursor.showResetsShape = true;
         return;
     }
-    if (!entry.steadyBlock.empty() && (!entry.shapeReset.empty() || TakesDecscusr(family))) {
+    const FamilyHabits& habits = HabitsOf(family);
+    if (!entry.steadyBlock.empty() && (!entry.shapeReset.empty() || habits.decscusr)) {
         cursor.underline = entry.steadyUnderline;
         cursor.block = entry.steadyBlock;
-        cursor.shapeReset = !entry.shapeReset.empty() ? entry.shapeReset : FamilyShapeReset(family);
+        cursor.shapeReset =
+            !entry.shapeReset.empty() ? entry.shapeReset : std::string(habits.shapeReset);
         return;
     }
-    if (TakesDecscusr(family)) {
+    if (habits.decscusr) {
         cursor.underline = "\x1b[4 q";
         cursor.block = "\x1b[2 q";
-        cursor.shapeReset = FamilyShapeReset(family);
+        cursor.shapeReset = habits.shapeReset;
     }
 }
 
@@ -132,7 +124,7 @@ void SetCursorColours(CursorControl& cursor, TerminalFamily family, const Termin
         cursor.colourReset = entry.cursorColourReset;
         return;
     }
-    if (!TakesOsc12(family)) return;
+    if (!HabitsOf(family).osc12) return;
     for (int colour = 0; colour < 16; ++colour)
         cursor.colour[static_cast<std::size_t>(colour)] = "\x1b]12;" + RgbText(colour) + "\a";
     cursor.colourReset = "\x1b]112\a";
