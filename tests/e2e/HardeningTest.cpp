@@ -244,6 +244,9 @@ TEST(Hardening, AfterAStormOfResizesTheScreenRepaintsExactly) {
     std::uniform_int_distribution<int> columns(40, 120);
     std::uniform_int_distribution<int> rows(15, 40);
     for (int resize = 1; resize < 50; ++resize) game.pane().resize(columns(engine), rows(engine));
+    // The game repaints for each resize it is told of; once it has caught up, nothing of its own
+    // can cover what the other program draws next.
+    ASSERT_TRUE(game.pane().waitForSteadyScreen(kWait));
     // Another program draws over the pane before the last resize, so only a full repaint by the
     // game brings the screen back (tmux alone keeps a pane's cells across sizes).
     ASSERT_NO_FATAL_FAILURE(
