@@ -1,10 +1,12 @@
 #!/bin/sh
 # Makes sure the Debian packages a task needs are installed. As root it installs what is missing
 # with apt-get (after one apt-get update); otherwise it prints the one apt-get line to run and fails.
-# Usage: tools/deps.sh build|test|bench|package|icons|screenshots
+# Usage: tools/deps.sh build|test|bench|package|icons|screenshots|terminals
 set -eu
 
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
+# A real X terminal on a virtual display, and the tools that photograph and drive it.
+screenshots="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool"
 case "${1:-build}" in
   build) packages="$build" ;;
   # clang with its runtime libraries builds the fuzz targets; man checks the manual page; locales
@@ -18,9 +20,13 @@ case "${1:-build}" in
   package) packages="$build dpkg-dev file git" ;;
   # rsvg-convert makes the icon's PNGs from its SVG.
   icons) packages="librsvg2-bin" ;;
-  # A real X terminal on a virtual display, and the tools that photograph it.
-  screenshots) packages="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool" ;;
-  *) echo "usage: $0 build|test|bench|package|icons|screenshots" >&2; exit 2 ;;
+  screenshots) packages="$screenshots" ;;
+  # Every emulator the matrix tries, with their terminfo entries (ncurses-term), the bitmap
+  # font xterm and urxvt start with, Mesa's software OpenGL for kitty and alacritty, and the
+  # two multiplexers.
+  terminals) packages="$screenshots rxvt-unicode stterm lxterminal sakura kitty alacritty mlterm
+    screen ncurses-term xfonts-base libgl1-mesa-dri" ;;
+  *) echo "usage: $0 build|test|bench|package|icons|screenshots|terminals" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -1,0 +1,49 @@
+#!/bin/bash
+# The shell a terminal of the matrix (tools/terminals.sh) runs in place of a login shell. It
+# shows two marks for the harness to find the character cells by, then a blank screen, then
+# runs the game once for each word the harness writes to DIR/go, recording after each run what
+# the game left the terminal with: exit status, tty settings before and after (stty -g), and
+# the cursor's column as the terminal reports it (DSR 6). "stop" ends it.
+# Usage: terminals-inside.sh GAME DIR
+game=$1
+dir=$2
+
+# The cursor's column, asked of the terminal itself; "?" when it does not answer in 2 s.
+cursor_column() {
+  local saved reply=
+  saved=$(stty -g)
+  stty raw -echo min 0 time 20
+  printf '\033[6n' >/dev/tty
+  IFS= read -r -t 3 -d R reply
+  stty "$saved"
+  case $reply in
+    *\;*) echo "${reply##*;}" ;;
+    *) echo "?" ;;
+  esac
+}
+
+read -r rows columns < <(stty size)
+echo "$rows $columns ${TERM:-unset}" >"$dir/size"
+# A clear screen, then reverse-video spaces on row 1 column 2 and on the last row, column 79:
+# what changes between the two shots gives the cells' origin and size, whatever border,
+# padding, menu or scroll bar the terminal draws around them.
+printf '\033[?25l\033[H\033[2J'
+: >"$dir/cleared"
+read -r _ <"$dir/go"
+printf '\033[1;2H\033[7m \033[0m\033[%d;79H\033[7m \033[0m' "$rows"
+: >"$dir/marked"
+read -r _ <"$dir/go"
+printf '\033[H\033[2J\033[?25h'
+: >"$dir/blank"
+
+run=0
+while read -r word <"$dir/go" && [ "$word" != stop ]; do
+  run=$((run + 1))
+  before=$(stty -g)
+  "$game"
+  status=$?
+  after=$(stty -g)
+  column=$(cursor_column)
+  echo "$status $column $([ "$before" = "$after" ] && echo same || echo changed)" >"$dir/run$run.tmp"
+  mv "$dir/run$run.tmp" "$dir/run$run"
+done

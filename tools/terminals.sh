@@ -1,0 +1,460 @@
+#!/bin/bash
+# The emulator matrix: runs the game in each X terminal emulator that is installed, each on a
+# virtual display of its own, with the emulator's own colours, font and TERM and LANG=C.UTF-8,
+# and prints a table of what held. The game is told nothing: every verdict comes from the
+# window's pixels or from what the terminal reports after the game (tools/terminals-inside.sh).
+#
+# Each terminal runs twice. At 80 x 25 it gives the reference pictures (and the PNGs). At
+# 80 x 24, the default size of most of them, the game is played through:
+#   title, play    the title and the colour play screen after the moves 6 6 3 show every cell
+#                  that the 80 x 25 window shows (row for row, the window one row down or not)
+#   editing keys   each editing key in the colour question's answer, typed so that the answer
+#                  begins with "n" only if the key did its work; a game is started and the
+#                  monochrome board (light) or the colour one (blue) tells which answer it got
+#   Esc, key       Esc and a key typed 30 ms apart (a multiplexer passes them on together)
+#   cursor         the typing cursor can be seen: typing a space moves something on the screen
+#   keypad         keypad 6 6 3 with Num Lock on gives the same board as the top-row digits
+#   Ctrl+C, q      the game ends by Ctrl+C in the answer, and by "q" on the title: the tty
+#                  settings are as before, the cursor stands in column 1; after "q" also the
+#                  screen has the terminal's own background again and the cursor blinks (or
+#                  not) as it did before the game
+# A verdict that cannot be reached (a wait that timed out, a key that the test relies on
+# failed, marks that give no whole cell size) is "?".
+#
+# Usage: tools/terminals.sh GAME_BINARY OUT_DIR [TERMINAL...]   (tools/deps.sh terminals)
+set -u
+game=$(realpath "$1")
+out=$(realpath -m "$2")
+shift 2
+here=$(dirname "$(realpath "$0")")
+. "$here/xdisplay.sh"
+inside="$here/terminals-inside.sh"
+all="xterm urxvt st lxterminal sakura kitty alacritty mlterm screen tmux"
+[ $# -gt 0 ] && all="$*"
+
+work=$(mktemp -d)
+emulator_pid=
+cleanup() {
+  [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null
+  tmux -L "matrix-$$" kill-server 2>/dev/null
+  xvfb_stop
+  [ -n "${TERMINALS_KEEP:-}" ] && echo "terminals: kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The emulators read no one's own settings: each run gets an empty home.
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME"
+
+# The program a terminal's name stands for, to tell whether it is installed.
+program_of() {
+  case $1 in
+    st) echo stterm ;;
+    screen | tmux) echo "$1" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+# launch NAME ROWS COMMAND...: the emulator running COMMAND in a window of 80 x ROWS cells.
+launch() {
+  local name=$1 rows=$2
+  shift 2
+  case $name in
+    xterm) xterm -geometry "80x$rows" -e "$@" ;;
+    urxvt) urxvt -geometry "80x$rows" -e "$@" ;;
+    st) stterm -g "80x$rows" -e "$@" ;;
+    lxterminal) lxterminal --geometry="80x$rows" -e "$*" ;;
+    sakura) sakura --columns 80 --rows "$rows" -x "$*" ;;
+    kitty)
+      LIBGL_ALWAYS_SOFTWARE=1 kitty -o remember_window_size=no -o initial_window_width=80c \
+        -o initial_window_height="${rows}c" "$@" ;;
+    alacritty)
+      LIBGL_ALWAYS_SOFTWARE=1 alacritty -o window.dimensions.columns=80 \
+        -o window.dimensions.lines="$rows" -e "$@" ;;
+    mlterm) mlterm -g "80x$rows" -e "$@" ;;
+    screen) xterm -geometry "80x$rows" -e screen "$@" ;;
+    # tmux's status line takes a row of the window.
+    tmux) xterm -geometry "80x$((rows + 1))" -e tmux -L "matrix-$$" -f /dev/null new-session "$*" ;;
+  esac >"$run_dir/emulator.log" 2>&1 &
+  emulator_pid=$!
+}
+
+# ---- The window's pixels ----
+
+shot_count=0
+# Takes a shot of the window into $shot.
+take() {
+  shot_count=$((shot_count + 1))
+  shot="$run_dir/shot$shot_count.xwd"
+  window_shot "$window_id" "$shot"
+}
+
+# calibrate CLEAR MARKED: finds the cells from what the marks changed: x0 y0 (the first
+# cell's corner) and cw ch (a cell's size).
+calibrate() {
+  local box w h x y
+  box=$("$convert" "xwd:$1" "xwd:$2" -compose difference -composite -threshold 10% \
+    -format '%@' info:) || return 1
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+  [ $((w % 78)) -eq 0 ] && [ $((h % rows)) -eq 0 ] || return 1
+  cw=$((w / 78)) ch=$((h / rows)) x0=$((x - w / 78)) y0=$y
+}
+
+# crop FILE FIRST_ROW ROW_COUNT: ImageMagick arguments for those rows' cells.
+crop() {
+  echo "xwd:$1" -crop "$((80 * cw))x$(($3 * ch))+$x0+$((y0 + ($2 - 1) * ch))" +repage
+}
+
+# What a shot of the whole screen shows: colour (a colour board: a tenth or so of the pixels
+# in saturated colour, where the title has a fiftieth), mono (a monochrome board: mostly light
+# grey) or dark (anything else, such as the title).
+classify() {
+  local saturated light
+  # shellcheck disable=SC2046
+  read -r light saturated < <("$convert" $(crop "$1" 1 "$rows") -colorspace HSL \
+    -format '%[fx:mean.b] ' -write info: -channel G -separate +channel -threshold 12% \
+    -format '%[fx:mean]\n' info:)
+  awk -v s="$saturated" -v l="$light" 'BEGIN {
+    if (s > 0.05) print "colour"; else if (l > 0.4 && s < 0.01) print "mono"; else print "dark" }'
+}
+
+# The mean lightness of a shot's cells.
+lightness() {
+  # shellcheck disable=SC2046
+  "$convert" $(crop "$1" 1 "$rows") -colorspace HSL -format '%[fx:mean.b]' info:
+}
+
+# same_cells A A_FIRST B B_FIRST COUNT: whether COUNT rows of cells are alike in both shots.
+same_cells() {
+  local differ
+  # shellcheck disable=SC2046
+  "$convert" $(crop "$1" "$2" "$5") "png:$run_dir/a.png" &&
+    "$convert" $(crop "$3" "$4" "$5") "png:$run_dir/b.png" || return 1
+  differ=$(compare -metric AE -fuzz 10% "$run_dir/a.png" "$run_dir/b.png" null: 2>&1)
+  [ "$differ" = 0 ]
+}
+
+# How many pixels of two shots differ.
+pixels_apart() {
+  compare -metric AE -fuzz 10% "xwd:$1" "xwd:$2" null: 2>&1 | awk '{ printf "%d\n", $1 }'
+}
+
+# wait_screen CLASS...: waits up to 20 s for two shots in a row alike and of one of the
+# classes; the class is left in $class.
+wait_screen() {
+  local previous= i=0 want
+  class=none
+  while [ $i -lt 80 ]; do
+    take
+    if [ -n "$previous" ] && cmp -s "$previous" "$shot"; then
+      class=$(classify "$shot")
+      for want in "$@"; do
+        [ "$class" = "$want" ] && { rm -f "$previous"; return 0; }
+      done
+    fi
+    [ -n "$previous" ] && rm -f "$previous"
+    previous=$shot
+    i=$((i + 1))
+    sleep 0.25
+  done
+  echo "terminals: $name: no $* screen after 20 s (last shot: $class)" >&2
+  return 1
+}
+
+# Waits up to 10 s for the screen to differ from the shot $1.
+wait_change() {
+  local i=0
+  while [ $i -lt 40 ]; do
+    take
+    cmp -s "$1" "$shot" || return 0
+    i=$((i + 1))
+    sleep 0.25
+  done
+  echo "terminals: $name: the screen did not change" >&2
+  return 1
+}
+
+# Whether the cursor blinks: eight shots over 1.4 s are not all alike.
+blinks() {
+  local first i
+  take
+  first=$shot
+  for i in 1 2 3 4 5 6 7; do
+    sleep 0.2
+    take
+    cmp -s "$first" "$shot" || { echo yes; return; }
+  done
+  echo no
+}
+
+# ---- Talking to the game ----
+
+keys() { xdotool key --delay 120 "$@"; }
+
+# Waits up to 30 s for a file that tools/terminals-inside.sh writes.
+wait_file() {
+  local i=0
+  while [ ! -e "$run_dir/$1" ]; do
+    i=$((i + 1))
+    [ $i -gt 300 ] && { echo "terminals: $name: no $1 from the terminal" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
+go() { echo "$1" >"$run_dir/go"; }
+
+# start NAME ROWS: the terminal up, its cells found and the blank screen before the game.
+start() {
+  name=$1 rows=$2
+  run_dir="$work/$name-$rows"
+  mkdir -p "$run_dir"
+  mkfifo "$run_dir/go"
+  xvfb_start
+  launch "$name" "$rows" "$inside" "$game" "$run_dir"
+  window_wait || { echo "terminals: $name: no window" >&2; return 1; }
+  wait_file cleared || return 1
+  rows=$(cut -d' ' -f1 "$run_dir/size")
+  terminal_type=$(cut -d' ' -f3 "$run_dir/size")
+  xdotool windowfocus --sync "$window_id" mousemove --window "$window_id" 5 5 2>/dev/null
+  # Each file is written after what it announces, so a short wait lets the terminal paint it.
+  sleep 0.5
+  take
+  local clear=$shot
+  go on
+  wait_file marked || return 1
+  local i=0
+  until take && calibrate "$clear" "$shot"; do
+    i=$((i + 1))
+    [ $i -gt 10 ] && { echo "terminals: $name: no whole cells in the marks" >&2; return 1; }
+    sleep 0.3
+  done
+  go on
+  wait_file blank || return 1
+  sleep 0.3
+  take
+  blank_lightness=$(lightness "$shot")
+}
+
+stop() {
+  [ -p "$run_dir/go" ] && timeout 5 sh -c "echo stop >'$run_dir/go'"
+  local i=0
+  while kill -0 "$emulator_pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+  kill "$emulator_pid" 2>/dev/null
+  emulator_pid=
+  tmux -L "matrix-$$" kill-server 2>/dev/null
+  xvfb_stop
+}
+
+# ---- The two runs of a terminal ----
+
+# The reference at 80 x 25, with the PNGs.
+reference() {
+  start "$1" 25 || return 1
+  mkdir -p "$out/$1"
+  go run
+  wait_screen dark || return 1
+  ref_title=$shot
+  "$convert" "xwd:$shot" "png:$out/$1/title.png"
+  keys Return
+  wait_screen colour || return 1
+  ref_play=$shot
+  keys 6 6 3
+  sleep 0.5
+  wait_screen colour || return 1
+  "$convert" "xwd:$shot" "png:$out/$1/play-colour.png"
+  keys q
+  wait_screen dark && keys q
+  wait_file run1
+}
+
+# result KEY VALUE
+declare -A result
+
+# row_match SHOT REFERENCE: yes when the 24 rows show the reference's rows 1-24 or 2-25.
+window_matches() {
+  if same_cells "$1" 1 "$2" 1 24 || same_cells "$1" 1 "$2" 2 24; then echo yes; else echo no; fi
+}
+
+# edit_test NAME NEEDS KEYS...: the answer typed, then a game started to see which it was.
+edit_test() {
+  local test=$1 needs=$2 before verdict=no
+  shift 2
+  title_shot=$shot
+  keys c
+  wait_change "$title_shot" || return 1
+  sleep 0.3
+  for key in "$@"; do
+    case $key in
+      pause) sleep 1 ;;
+      fast) ;;
+      *) keys "$key" ;;
+    esac
+  done
+  keys Return Return
+  wait_screen colour mono || return 1
+  [ "$class" = mono ] && verdict=yes
+  for before in $needs; do
+    [ "${edit[$before]}" = yes ] || verdict="?"
+  done
+  edit[$test]=$verdict
+  keys q
+  wait_screen dark
+}
+
+play_through() {
+  local name=$1 first_blink after_blink
+  start "$name" 24 || return 1
+  result[$name.term]=$terminal_type
+  first_blink=$(blinks)
+  go run
+  wait_screen dark || return 1
+  "$convert" "xwd:$shot" "png:$out/$name/title-80x24.png"
+  [ -n "$ref_title" ] && result[$name.title]=$(window_matches "$shot" "$ref_title")
+
+  # The board as a level starts: the enemy is not yet in view, so the same in every run.
+  keys Return
+  wait_screen colour || return 1
+  [ -n "$ref_play" ] && result[$name.play]=$(window_matches "$shot" "$ref_play")
+  keys 6 6 3
+  sleep 0.5
+  wait_screen colour || return 1
+  local digits=$shot
+  "$convert" "xwd:$shot" "png:$out/$name/play-colour-80x24.png"
+  keys q
+  wait_screen dark || return 1
+
+  # Keypad moves from the same start; the enemy may have come into view on either board, so
+  # the verdict is which board the keypad's is much nearer to.
+  keys Num_Lock Return
+  wait_screen colour || return 1
+  local start_shot=$shot
+  keys KP_6 KP_6 KP_3
+  sleep 0.5
+  wait_screen colour || return 1
+  local to_digits to_start
+  to_digits=$(pixels_apart "$shot" "$digits")
+  to_start=$(pixels_apart "$shot" "$start_shot")
+  if [ $((4 * to_digits)) -lt "$to_start" ]; then
+    result[$name.keypad]=yes
+  elif [ $((4 * to_start)) -lt "$to_digits" ]; then
+    result[$name.keypad]=no
+  else
+    "$convert" "xwd:$shot" "png:$out/$name/keypad-80x24.png"
+  fi
+  keys q Num_Lock
+  wait_screen dark || return 1
+
+  declare -gA edit=()
+  edit_test BS "" y BackSpace n || return 1
+  edit_test Left "" y Left n || return 1
+  edit_test Home "" y y Home n || return 1
+  edit_test Right "Left BS" y n Left Left Right BackSpace || return 1
+  edit_test End "Left" n Left End y || return 1
+  edit_test Del "Left" y n Left Left Delete || return 1
+  edit_test Esc "" y Escape pause n || return 1
+  edit_test Ins "Left BS" n Left Insert y BackSpace || return 1
+  local failed="" unsure="" key
+  for key in BS Del Left Right Home End Ins Esc; do
+    case ${edit[$key]} in
+      yes) ;;
+      no) failed="$failed $key" ;;
+      *) unsure="$unsure $key" ;;
+    esac
+  done
+  if [ -n "$failed" ]; then result[$name.keys]="no:$failed"
+  elif [ -n "$unsure" ]; then result[$name.keys]="?$unsure"
+  else result[$name.keys]=all; fi
+  # Esc and n in one burst, as a multiplexer sends them.
+  title_shot=$shot
+  keys c
+  wait_change "$title_shot" || return 1
+  sleep 0.3
+  keys y
+  xdotool key --delay 30 Escape n
+  keys Return Return
+  wait_screen colour mono || return 1
+  result[$name.esc]=$([ "$class" = mono ] && echo yes || echo no)
+  keys q
+  wait_screen dark || return 1
+
+  # The typing cursor, then Ctrl+C in the answer.
+  title_shot=$shot
+  keys c
+  wait_change "$title_shot" || return 1
+  sleep 0.5
+  local a=() b=() i j seen=no
+  for i in 1 2 3; do take; a+=("$shot"); sleep 0.2; done
+  keys space
+  sleep 0.3
+  for i in 1 2 3; do take; b+=("$shot"); sleep 0.2; done
+  for i in "${a[@]}"; do for j in "${b[@]}"; do cmp -s "$i" "$j" || seen=yes; done; done
+  result[$name.cursor]=$seen
+  keys ctrl+c
+  wait_file run1 || return 1
+  sleep 0.5
+  local back
+  back=$(hand_back "$(cat "$run_dir/run1")" any)
+  after_blink=$(blinks)
+  [ "$after_blink" != "$first_blink" ] && back=$(add_fault "$back" "cursor blink $after_blink")
+  result[$name.break]=$back
+
+  go run
+  wait_screen dark || return 1
+  keys q
+  wait_file run2 || return 1
+  sleep 0.5
+  back=$(hand_back "$(cat "$run_dir/run2")" 0)
+  take
+  local light
+  light=$(lightness "$shot")
+  awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }' &&
+    back=$(add_fault "$back" colours)
+  after_blink=$(blinks)
+  [ "$after_blink" != "$first_blink" ] && back=$(add_fault "$back" "cursor blink $after_blink")
+  result[$name.quit]=$back
+}
+
+add_fault() { if [ "$1" = yes ]; then echo "no: $2"; else echo "$1, $2"; fi; }
+
+# hand_back "STATUS COLUMN TTY" EXPECTED_STATUS: yes, or what was wrong.
+hand_back() {
+  local status column tty verdict=yes
+  read -r status column tty <<<"$1"
+  [ "$tty" = same ] || verdict=$(add_fault "$verdict" "tty settings")
+  [ "$column" = 1 ] || verdict=$(add_fault "$verdict" "column $column")
+  [ "$status" = "$2" ] || [ "$2" = any ] || verdict=$(add_fault "$verdict" "status $status")
+  echo "$verdict"
+}
+
+mkdir -p "$out"
+names=()
+for name in $all; do
+  if ! command -v "$(program_of "$name")" >/dev/null; then
+    echo "terminals: $name is not installed" >&2
+    continue
+  fi
+  [ "$name" = screen ] || [ "$name" = tmux ] && ! command -v xterm >/dev/null && continue
+  names+=("$name")
+  echo "terminals: $name ..." >&2
+  ref_title= ref_play=
+  reference "$name" || echo "terminals: $name: no reference pictures" >&2
+  stop
+  play_through "$name" || echo "terminals: $name: stopped early" >&2
+  stop
+done
+
+columns="title play keys esc cursor keypad break quit"
+cell() { echo "${result[$1.$2]:-?}"; }
+{
+  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer | Keypad | Ctrl+C hand-back | q hand-back |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+  for name in "${names[@]}"; do
+    line="| $name | $(cell "$name" term) |"
+    for column in $columns; do line="$line $(cell "$name" "$column") |"; done
+    echo "$line"
+  done
+} | tee "$out/table.md"
