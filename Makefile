@@ -8,6 +8,8 @@
 #   make package        a Debian package in $(BUILD)
 #   make icons          remake the icon's PNGs in data/icons from its SVG
 #   make screenshots    remake the PNG screenshots in docs/ (xterm under Xvfb)
+#   make terminals      the emulator matrix: the game in every installed X terminal under Xvfb,
+#                       a table of what held, and each terminal's PNGs in $(BUILD)/terminals
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -28,7 +30,7 @@ SANITIZER_ENV = \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan \
   LSAN_OPTIONS=log_path=$(SANITIZER_LOGS)/lsan
 
-.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package icons screenshots deps clean
+.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package icons screenshots terminals deps clean
 
 all: build
 
@@ -97,6 +99,11 @@ screenshots:
 	@tools/deps.sh screenshots
 	@$(MAKE) --no-print-directory build
 	tools/screenshots.sh $(BUILD)/mean-sneer docs
+
+terminals:
+	@tools/deps.sh terminals
+	@$(MAKE) --no-print-directory build
+	tools/terminals.sh $(BUILD)/mean-sneer $(BUILD)/terminals
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

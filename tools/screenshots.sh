@@ -7,15 +7,14 @@
 set -eu
 game=$(realpath "$1")
 out=$(realpath "$2")
-convert=/usr/bin/convert   # ImageMagick's; another convert may stand earlier on the PATH
-display=:57
+. "$(dirname "$0")/xdisplay.sh"
 socket=mean-sneer-shots-$$
 work=$(mktemp -d)
 
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
   [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_stop || true
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -37,21 +36,18 @@ wait_for() {
 
 shot() {
   sleep 0.5   # the frame has reached xterm and been painted
-  xwd -silent -display "$display" -id "$window" | "$convert" xwd:- "png:$out/$1"
+  window_png "$window_id" "$out/$1"
   echo "wrote $out/$1"
 }
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
+xvfb_start
 
 t start-server \; set -g status off \; set -g default-terminal tmux-256color \; set -g exit-empty off \
   \; new-session -d -s shots -x 80 -y 25 "$game"
-export DISPLAY="$display"
 xterm -geometry 80x25 -fa 'DejaVu Sans Mono' -fs 15 -bg black -fg grey80 -b 8 -xrm 'XTerm*cursorBlink: false' \
   -e tmux -L "$socket" -f /dev/null attach -t shots &
 xterm_pid=$!
-window=$(xdotool search --sync --pid "$xterm_pid" | head -n 1)
+window_wait
 
 wait_for "Press<c>tochoosevideomode"
 shot title.png

@@ -1,7 +1,6 @@
 #!/bin/bash
 # The shell a terminal of the matrix (tools/terminals.sh) runs in place of a login shell. It
-# shows two marks for the harness to find the character cells by, then a blank screen, then
-# runs the game once for each word the harness writes to DIR/go, recording after each run what
+# shows marks for the harness to find the character cells by, then a blank screen, then runs the game once for each word the harness writes to DIR/go, recording after each run what
 # the game left the terminal with: exit status, tty settings before and after (stty -g), and
 # the cursor's column as the terminal reports it (DSR 6). "stop" ends it.
 # Usage: terminals-inside.sh GAME DIR
@@ -24,20 +23,34 @@ cursor_column() {
 
 read -r rows columns < <(stty size)
 echo "$rows $columns ${TERM:-unset}" >"$dir/size"
-# A clear screen, then reverse-video spaces on row 1 column 2 and on the last row, column 79:
-# what changes between the two shots gives the cells' origin and size, whatever border,
-# padding, menu or scroll bar the terminal draws around them.
-printf '\033[?25l\033[H\033[2J'
-: >"$dir/cleared"
-read -r _ <"$dir/go"
-printf '\033[1;2H\033[7m \033[0m\033[%d;79H\033[7m \033[0m' "$rows"
-: >"$dir/marked"
-read -r _ <"$dir/go"
+# A clear screen ("clear"), then reverse-video spaces on row 1 column 2 and on the last row,
+# column 79 ("marks"): what changes between the two shots gives the cells' origin and size,
+# whatever border, padding, menu or scroll bar the terminal draws around them. The harness
+# repeats the pair until it has them (a multiplexer's status line may change meanwhile), then
+# says "ready" for the blank screen the game starts on.
+: >"$dir/ack0"
+ack=0
+while read -r word <"$dir/go"; do
+  case $word in
+    clear) printf '\033[?25l\033[H\033[2J' ;;
+    marks) printf '\033[1;2H\033[7m \033[0m\033[%d;79H\033[7m \033[0m' "$rows" ;;
+    ready) break ;;
+  esac
+  ack=$((ack + 1))
+  : >"$dir/ack$ack"
+done
 printf '\033[H\033[2J\033[?25h'
 : >"$dir/blank"
 
+# "wipe" clears the screen in the terminal's own colours, as a shell's clear would, so that the
+# cursor stands on cells it can be seen on; it leaves the cursor's shape alone.
 run=0
 while read -r word <"$dir/go" && [ "$word" != stop ]; do
+  if [ "$word" = wipe ]; then
+    printf '\033[0m\033[H\033[2J'
+    : >"$dir/wiped$run"
+    continue
+  fi
   run=$((run + 1))
   before=$(stty -g)
   "$game"

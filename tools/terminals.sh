@@ -216,27 +216,33 @@ start() {
   xvfb_start
   launch "$name" "$rows" "$inside" "$game" "$run_dir"
   window_wait || { echo "terminals: $name: no window" >&2; return 1; }
-  wait_file cleared || return 1
+  wait_file ack0 || return 1
   rows=$(cut -d' ' -f1 "$run_dir/size")
   terminal_type=$(cut -d' ' -f3 "$run_dir/size")
   xdotool windowfocus --sync "$window_id" mousemove --window "$window_id" 5 5 2>/dev/null
-  # Each file is written after what it announces, so a short wait lets the terminal paint it.
-  sleep 0.5
-  take
-  local clear=$shot
-  go on
-  wait_file marked || return 1
-  local i=0
-  until take && calibrate "$clear" "$shot"; do
-    i=$((i + 1))
-    [ $i -gt 10 ] && { echo "terminals: $name: no whole cells in the marks" >&2; return 1; }
-    sleep 0.3
+  local ack=0 clear
+  until [ $ack -gt 10 ]; do
+    # Each acknowledgement is written after what it announces: a short wait lets it be painted.
+    go clear
+    ack=$((ack + 1))
+    wait_file "ack$ack" || return 1
+    sleep 0.5
+    take
+    clear=$shot
+    go marks
+    ack=$((ack + 1))
+    wait_file "ack$ack" || return 1
+    sleep 0.5
+    take
+    calibrate "$clear" "$shot" && break
   done
-  go on
+  [ $ack -gt 10 ] && { echo "terminals: $name: no whole cells in the marks" >&2; return 1; }
+  go ready
   wait_file blank || return 1
   sleep 0.3
   take
   blank_lightness=$(lightness "$shot")
+  blank_blink=$(blinks)
 }
 
 stop() {
@@ -251,48 +257,89 @@ stop() {
 
 # ---- The two runs of a terminal ----
 
-# The reference at 80 x 25, with the PNGs.
+declare -A result
+
+# The typing cursor can be seen, then Ctrl+C in the answer ends the program (the first run of
+# the game): sets cursor_seen and break_back.
+answer_then_break() {
+  local title_shot=$shot a=() b=() i j
+  keys c
+  wait_change "$title_shot" || return 1
+  sleep 0.5
+  for i in 1 2 3; do take; a+=("$shot"); sleep 0.2; done
+  keys space
+  sleep 0.3
+  for i in 1 2 3; do take; b+=("$shot"); sleep 0.2; done
+  cursor_seen=no
+  for i in "${a[@]}"; do for j in "${b[@]}"; do cmp -s "$i" "$j" || cursor_seen=yes; done; done
+  keys ctrl+c
+  wait_file run1 || return 1
+  sleep 0.5
+  break_back=$(hand_back "$(cat "$run_dir/run1")" any 1)
+}
+
+# A second run of the game: the question answered (so that the cursor has been shown), then
+# "q" on the title; sets quit_back.
+quit_back() {
+  go run
+  wait_screen dark || return 1
+  local title_shot=$shot light
+  keys c
+  wait_change "$title_shot" || return 1
+  sleep 0.3
+  keys Return
+  sleep 0.3
+  keys q
+  wait_file run2 || return 1
+  sleep 0.5
+  take
+  light=$(lightness "$shot")
+  quit_back=$(hand_back "$(cat "$run_dir/run2")" 0 2)
+  awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }' &&
+    quit_back=$(add_fault "$quit_back" colours)
+}
+
+# The reference at 80 x 25, with the PNGs; the cursor and the hand-backs as well, as the
+# answer line is drawn there whatever the game does at 80 x 24.
 reference() {
-  start "$1" 25 || return 1
-  mkdir -p "$out/$1"
+  start "$name" 25 || return 1
+  mkdir -p "$out/$name"
   go run
   wait_screen dark || return 1
   ref_title=$shot
-  "$convert" "xwd:$shot" "png:$out/$1/title.png"
+  "$convert" "xwd:$shot" "png:$out/$name/title.png"
+  # The board as a level starts: the enemy is not yet in view, so the same in every run.
   keys Return
   wait_screen colour || return 1
   ref_play=$shot
   keys 6 6 3
   sleep 0.5
   wait_screen colour || return 1
-  "$convert" "xwd:$shot" "png:$out/$1/play-colour.png"
+  "$convert" "xwd:$shot" "png:$out/$name/play-colour.png"
   keys q
-  wait_screen dark && keys q
-  wait_file run1
+  wait_screen dark || return 1
+  answer_then_break || return 1
+  result[$name.cursor25]=$cursor_seen
+  result[$name.break25]=$break_back
+  quit_back || return 1
+  result[$name.quit25]=$quit_back
 }
 
-# result KEY VALUE
-declare -A result
-
-# row_match SHOT REFERENCE: yes when the 24 rows show the reference's rows 1-24 or 2-25.
+# window_matches SHOT REFERENCE: yes when the 24 rows show the reference's rows 1-24 or 2-25.
 window_matches() {
   if same_cells "$1" 1 "$2" 1 24 || same_cells "$1" 1 "$2" 2 24; then echo yes; else echo no; fi
 }
 
 # edit_test NAME NEEDS KEYS...: the answer typed, then a game started to see which it was.
+# "pause" waits a second.
 edit_test() {
-  local test=$1 needs=$2 before verdict=no
+  local test=$1 needs=$2 title_shot=$shot before verdict=no key
   shift 2
-  title_shot=$shot
   keys c
   wait_change "$title_shot" || return 1
   sleep 0.3
   for key in "$@"; do
-    case $key in
-      pause) sleep 1 ;;
-      fast) ;;
-      *) keys "$key" ;;
-    esac
+    if [ "$key" = pause ]; then sleep 1; else keys "$key"; fi
   done
   keys Return Return
   wait_screen colour mono || return 1
@@ -305,17 +352,16 @@ edit_test() {
   wait_screen dark
 }
 
+# The run at 80 x 24.
 play_through() {
-  local name=$1 first_blink after_blink
   start "$name" 24 || return 1
+  mkdir -p "$out/$name"
   result[$name.term]=$terminal_type
-  first_blink=$(blinks)
   go run
   wait_screen dark || return 1
   "$convert" "xwd:$shot" "png:$out/$name/title-80x24.png"
   [ -n "$ref_title" ] && result[$name.title]=$(window_matches "$shot" "$ref_title")
 
-  # The board as a level starts: the enemy is not yet in view, so the same in every run.
   keys Return
   wait_screen colour || return 1
   [ -n "$ref_play" ] && result[$name.play]=$(window_matches "$shot" "$ref_play")
@@ -348,6 +394,7 @@ play_through() {
   keys q Num_Lock
   wait_screen dark || return 1
 
+  # Each answer begins with "n" only if the key did its work; some rely on Left or Backspace.
   declare -gA edit=()
   edit_test BS "" y BackSpace n || return 1
   edit_test Left "" y Left n || return 1
@@ -357,7 +404,7 @@ play_through() {
   edit_test Del "Left" y n Left Left Delete || return 1
   edit_test Esc "" y Escape pause n || return 1
   edit_test Ins "Left BS" n Left Insert y BackSpace || return 1
-  local failed="" unsure="" key
+  local failed="" unsure=""
   for key in BS Del Left Right Home End Ins Esc; do
     case ${edit[$key]} in
       yes) ;;
@@ -365,11 +412,16 @@ play_through() {
       *) unsure="$unsure $key" ;;
     esac
   done
-  if [ -n "$failed" ]; then result[$name.keys]="no:$failed"
-  elif [ -n "$unsure" ]; then result[$name.keys]="?$unsure"
-  else result[$name.keys]=all; fi
+  if [ -n "$failed" ]; then
+    result[$name.keys]="no:$failed"
+  elif [ -n "$unsure" ]; then
+    result[$name.keys]="?$unsure"
+  else
+    result[$name.keys]=all
+  fi
+
   # Esc and n in one burst, as a multiplexer sends them.
-  title_shot=$shot
+  local title_shot=$shot
   keys c
   wait_change "$title_shot" || return 1
   sleep 0.3
@@ -381,53 +433,37 @@ play_through() {
   keys q
   wait_screen dark || return 1
 
-  # The typing cursor, then Ctrl+C in the answer.
-  title_shot=$shot
-  keys c
-  wait_change "$title_shot" || return 1
-  sleep 0.5
-  local a=() b=() i j seen=no
-  for i in 1 2 3; do take; a+=("$shot"); sleep 0.2; done
-  keys space
-  sleep 0.3
-  for i in 1 2 3; do take; b+=("$shot"); sleep 0.2; done
-  for i in "${a[@]}"; do for j in "${b[@]}"; do cmp -s "$i" "$j" || seen=yes; done; done
-  result[$name.cursor]=$seen
-  keys ctrl+c
-  wait_file run1 || return 1
-  sleep 0.5
-  local back
-  back=$(hand_back "$(cat "$run_dir/run1")" any)
-  after_blink=$(blinks)
-  [ "$after_blink" != "$first_blink" ] && back=$(add_fault "$back" "cursor blink $after_blink")
-  result[$name.break]=$back
-
-  go run
-  wait_screen dark || return 1
-  keys q
-  wait_file run2 || return 1
-  sleep 0.5
-  back=$(hand_back "$(cat "$run_dir/run2")" 0)
-  take
-  local light
-  light=$(lightness "$shot")
-  awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }' &&
-    back=$(add_fault "$back" colours)
-  after_blink=$(blinks)
-  [ "$after_blink" != "$first_blink" ] && back=$(add_fault "$back" "cursor blink $after_blink")
-  result[$name.quit]=$back
+  answer_then_break || return 1
+  result[$name.cursor24]=$cursor_seen
+  result[$name.break24]=$break_back
+  quit_back || return 1
+  result[$name.quit24]=$quit_back
 }
 
 add_fault() { if [ "$1" = yes ]; then echo "no: $2"; else echo "$1, $2"; fi; }
 
-# hand_back "STATUS COLUMN TTY" EXPECTED_STATUS: yes, or what was wrong.
+# hand_back "STATUS COLUMN TTY" EXPECTED_STATUS RUN: yes, or what was wrong, including a cursor
+# that blinks now where it did not before the game, or the other way round (seen on a screen
+# cleared in the terminal's colours afterwards). Decide on the screen's colours before it.
 hand_back() {
-  local status column tty verdict=yes
+  local status column tty verdict=yes blink
   read -r status column tty <<<"$1"
   [ "$tty" = same ] || verdict=$(add_fault "$verdict" "tty settings")
   [ "$column" = 1 ] || verdict=$(add_fault "$verdict" "column $column")
   [ "$status" = "$2" ] || [ "$2" = any ] || verdict=$(add_fault "$verdict" "status $status")
+  go wipe
+  wait_file "wiped$3" >/dev/null && sleep 0.3 && blink=$(blinks) || blink="?"
+  [ "$blink" = "$blank_blink" ] || verdict=$(add_fault "$verdict" "cursor blink $blink")
   echo "$verdict"
+}
+
+# both A B: two verdicts on the same thing at 80 x 25 and 80 x 24 as one.
+both() {
+  local a=${1:-?} b=${2:-?}
+  if [ "$a" = "$b" ]; then echo "$a"
+  elif [ "$a" = yes ]; then echo "$b (80×24)"
+  elif [ "$b" = yes ]; then echo "$a (80×25)"
+  else echo "$a (80×25); $b (80×24)"; fi
 }
 
 mkdir -p "$out"
@@ -441,20 +477,21 @@ for name in $all; do
   names+=("$name")
   echo "terminals: $name ..." >&2
   ref_title= ref_play=
-  reference "$name" || echo "terminals: $name: no reference pictures" >&2
+  reference || echo "terminals: $name: the run at 80 x 25 stopped early" >&2
   stop
-  play_through "$name" || echo "terminals: $name: stopped early" >&2
+  play_through || echo "terminals: $name: the run at 80 x 24 stopped early" >&2
   stop
 done
 
-columns="title play keys esc cursor keypad break quit"
 cell() { echo "${result[$1.$2]:-?}"; }
 {
-  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer | Keypad | Ctrl+C hand-back | q hand-back |"
+  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer 80×25 / 80×24 | Keypad | Ctrl+C hand-back | q hand-back |"
   echo "|---|---|---|---|---|---|---|---|---|---|"
   for name in "${names[@]}"; do
-    line="| $name | $(cell "$name" term) |"
-    for column in $columns; do line="$line $(cell "$name" "$column") |"; done
-    echo "$line"
+    echo "| $name | $(cell "$name" term) | $(cell "$name" title) | $(cell "$name" play) |" \
+      "$(cell "$name" keys) | $(cell "$name" esc) |" \
+      "$(cell "$name" cursor25) / $(cell "$name" cursor24) | $(cell "$name" keypad) |" \
+      "$(both "${result[$name.break25]:-}" "${result[$name.break24]:-}") |" \
+      "$(both "${result[$name.quit25]:-}" "${result[$name.quit24]:-}") |"
   done
 } | tee "$out/table.md"
