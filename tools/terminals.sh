@@ -295,8 +295,10 @@ quit_back() {
   take
   light=$(lightness "$shot")
   quit_back=$(hand_back "$(cat "$run_dir/run2")" 0 2)
-  awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }' &&
+  if awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }'
+  then
     quit_back=$(add_fault "$quit_back" colours)
+  fi
 }
 
 # The reference at 80 x 25, with the PNGs; the cursor and the hand-backs as well, as the
