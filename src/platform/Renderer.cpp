@@ -79,6 +79,7 @@ void Renderer::invalidate() {
 }
 
 void Renderer::forgetTerminal() {
+    paintedRow_ = paintedColumn_ = 0;
     sgrKnown_ = false;
     cursorRow_ = cursorColumn_ = 0;
     cursorVisible_ = Visibility::Unknown;
@@ -141,6 +142,7 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
             Cell& have = shown_.at(row, column);
             if (!full && want == have) continue;
             have = want;
+            if (row == paintedRow_ && column == paintedColumn_) paintedRow_ = paintedColumn_ = 0;
             drawCell(out, row, column, want);
         }
     }
@@ -268,8 +270,34 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
         colourSent_ = colour;
         coloursUsed_ = true;
     }
+    // Where the cursor's colour cannot be set, a terminal may draw it in the foreground of the
+    // cell under it, as the Linux console does; but a blank is drawn with whatever foreground is
+    // set, often black on the game's black. The blank under the cursor gets its own foreground,
+    // the typing colour.
+    const int underRow = std::clamp(screen.cursorRow, 1, kScreenRows);
+    const int underColumn = std::clamp(screen.cursorColumn, 1, screen.columns);
+    if (shown_.at(underRow, underColumn).ch == ' ' &&
+        (paintedRow_ != underRow || paintedColumn_ != underColumn || paintedColour_ != colour) &&
+        !(caps_.lastColumnWraps && row == rows_ && column == columns_)) {
+        paintUnderCursor(out, row, column, under);
+        paintedRow_ = underRow;
+        paintedColumn_ = underColumn;
+        paintedColour_ = colour;
+    }
     if (cursorRow_ != row || cursorColumn_ != column) moveTo(out, row, column);
     showCursor();
+}
+
+void Renderer::paintUnderCursor(std::string& out, int row, int column, const Cell& cell) {
+    if (cursorVisible_ != Visibility::Hidden) {
+        out += caps_.cursor.hide;
+        cursorVisible_ = Visibility::Hidden;
+    }
+    setColours(out, cell, false);
+    if (cursorRow_ != row || cursorColumn_ != column) moveTo(out, row, column);
+    out += ' ';
+    cursorColumn_ = column < columns_ ? column + 1 : 0;
+    if (cursorColumn_ == 0) cursorRow_ = 0;
 }
 
 void Renderer::setColours(std::string& out, const Cell& cell, bool blank) {

@@ -80,6 +80,8 @@ private:
     void clearOutside(std::string& out);
     void drawNotice(std::string& out);
     void placeCursor(std::string& out, const Screen& screen);
+    // Draws the blank under the cursor in that cell's own foreground.
+    void paintUnderCursor(std::string& out, int row, int column, const Cell& cell);
     // Sets the cell's colours; a blank keeps whatever foreground is set.
     void setColours(std::string& out, const Cell& cell, bool blank);
     // Sends the one SGR sequence that takes the terminal's rendition to want, if it differs.
@@ -114,6 +116,11 @@ private:
     bool shapesUsed_ = false;  // a shape was sent, so finish gives the terminal its own back
     int colourSent_ = -1;      // the cursor colour last sent; -1: the terminal's own
     bool coloursUsed_ = false;
+    // The blank under the cursor, drawn with its own foreground (screen row and column, 0:
+    // none), until a frame draws that cell again.
+    int paintedRow_ = 0;
+    int paintedColumn_ = 0;
+    int paintedColour_ = -1;
 };
 
 }  // namespace sneer

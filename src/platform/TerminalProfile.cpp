@@ -64,16 +64,18 @@ struct FamilyHabits {
 };
 
 // xterm and urxvt read DECSCUSR 0 as a blinking block, not as the user's shape, so they get back
-// the steady block they start with; st and mlterm start with it too. In VTE, kitty, alacritty,
+// the steady block they start with; st starts with it too. In VTE, kitty, alacritty,
 // foot and wezterm 0 is the user's own shape, and tmux reads it as its default, which it passes
 // on as the outer terminal's reset. urxvt's entry never has "Cs", yet it takes OSC 12. The Linux
 // console would print DECSCUSR's final 'q'; it has cursor sizes of its own (cvvis, cnorm).
+// mlterm takes DECSCUSR, but draws its underline and bar in the window's own foreground, black
+// by default, which no setting it takes changes: on the game's black cells they cannot be seen.
+// Its block shows the cell under it in reverse, the typing colour, so mlterm keeps the block.
 // clang-format off
 constexpr FamilyHabits kFamilyHabits[] = {
     {TerminalFamily::Xterm,     true,  "\x1b[2 q", true},
     {TerminalFamily::Rxvt,      true,  "\x1b[2 q", true},
     {TerminalFamily::St,        true,  "\x1b[2 q", false},
-    {TerminalFamily::Mlterm,    true,  "\x1b[2 q", false},
     {TerminalFamily::Vte,       true,  "\x1b[0 q", true},
     {TerminalFamily::Kitty,     true,  "\x1b[0 q", true},
     {TerminalFamily::Alacritty, true,  "\x1b[0 q", true},

@@ -62,6 +62,33 @@ TEST(RendererCursor, ShownAtTheScreenCursorInItsShape) {
     }
 }
 
+// A blank takes whatever foreground is set, so one in the typing colour may well be drawn black;
+// the Linux console draws its cursor in the foreground of the cell under it, which must then be
+// the typing colour, or the cursor is black on black.
+TEST(RendererCursor, TheBlankUnderTheCursorHasItsOwnForeground) {
+    for (int screenColumns : {40, 80}) {
+        SCOPED_TRACE(::testing::Message() << screenColumns << " columns");
+        RendererRig rig;
+        Screen screen = BlankScreen(screenColumns);
+        // The blanks after the green x are drawn in green, whatever foreground they hold.
+        Put(screen, 24, 1, "? ", 13);
+        Put(screen, 24, 3, "x", 10);
+        Put(screen, 24, 4, "      ", 13);
+        screen.cursorRow = 24;
+        screen.cursorColumn = 5;
+        screen.cursorShape = CursorShape::Underline;
+        rig.show(screen);
+        EXPECT_EQ(rig.terminal.pcForeground(24, rig.terminal.cursorColumn()), 13);
+        // Typed over and moved on: the next blank gets it too, and an unchanged frame sends
+        // nothing.
+        Put(screen, 24, 5, "y", 13);
+        screen.cursorColumn = 6;
+        rig.show(screen);
+        EXPECT_EQ(rig.terminal.pcForeground(24, rig.terminal.cursorColumn()), 13);
+        EXPECT_EQ(rig.show(screen), "");
+    }
+}
+
 // Typing a line: each key changes a cell and moves the cursor; a move alone is a change too.
 TEST(RendererCursor, MovesAndShapeChangesAreSent) {
     RendererRig rig;
