@@ -29,10 +29,9 @@ Nanos KeyDecoder::deadline() const {
 
 void KeyDecoder::setCharset(const Charset& typed) {
     high_.utf8 = typed.utf8;
-    for (std::size_t i = 0; i < high_.cp437.size(); ++i) {
-        const char32_t ch = typed.upperHalf[i];
-        high_.cp437[i] = ch == 0 ? 0 : grammar::TypedByte(ch);
-    }
+    // A byte that stands for no character (0) types none: TypedByte gives 0 below the upper half.
+    for (std::size_t i = 0; i < high_.cp437.size(); ++i)
+        high_.cp437[i] = grammar::TypedByte(typed.upperHalf[i]);
 }
 
 void KeyDecoder::addSequence(std::string_view bytes, std::string keyText) {
