@@ -65,7 +65,7 @@ int MsLeft(Instant deadline) {
 
 std::size_t PtyProcess::readUntil(Instant deadline) {
     std::size_t total = 0;
-    while (BenchClock::now() < deadline) total += readAvailable(MsLeft(deadline));
+    while (!pty_.hungUp() && BenchClock::now() < deadline) total += readAvailable(MsLeft(deadline));
     return total;
 }
 
@@ -83,7 +83,7 @@ bool PtyProcess::readFirstByte(Instant deadline, Instant& arrived) {
 std::size_t PtyProcess::readUntilQuiet(std::chrono::microseconds quiet, Instant deadline) {
     std::size_t total = 0;
     Instant lastByte = BenchClock::now();
-    while (BenchClock::now() < deadline) {
+    while (!pty_.hungUp() && BenchClock::now() < deadline) {
         Instant quietEnd = lastByte + quiet;
         Instant until = quietEnd < deadline ? quietEnd : deadline;
         std::size_t n = readAvailable(MsLeft(until));
@@ -100,7 +100,7 @@ std::size_t PtyProcess::readUntilQuiet(std::chrono::microseconds quiet, Instant 
 bool PtyProcess::readUntilScreen(const std::function<bool(const testing::VtermScreen&)>& done,
                                  Instant deadline) {
     while (!done(*screen_)) {
-        if (BenchClock::now() >= deadline) return false;
+        if (pty_.hungUp() || BenchClock::now() >= deadline) return false;
         readAvailable(std::min(MsLeft(deadline), 50));
     }
     return true;

@@ -42,7 +42,8 @@ public:
     pid_t pid() const { return pid_; }
 
     void write(const std::string& bytes);
-    // Reads what arrives until the deadline; returns the number of bytes read.
+    // Reads what arrives until the deadline, or until the program has closed the pty; returns
+    // the number of bytes read. The other reads below also stop once it has.
     std::size_t readUntil(Instant deadline);
     // Reads until a byte arrives or the deadline passes; the instant of the first byte read.
     bool readFirstByte(Instant deadline, Instant& arrived);

@@ -52,7 +52,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kWait;
         for (;;) {
             if (screen_.block(row, row) == text) return true;
-            if (std::chrono::steady_clock::now() >= deadline) break;
+            if (pty_.hungUp() || std::chrono::steady_clock::now() >= deadline) break;
             std::string bytes;
             if (pty_.readSome(bytes, 100ms)) screen_.feed(Latin1ToUtf8(bytes));
         }

@@ -61,7 +61,8 @@ bool PseudoTerminal::readSome(std::string& into, std::chrono::milliseconds timeo
     if (!waitReadable(timeout)) return false;
     char buffer[65536];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;  // EIO once the other side is closed everywhere
+    if (n == 0 || (n < 0 && errno == EIO)) hungUp_ = true;  // EIO on Linux, 0 elsewhere
+    if (n <= 0) return false;
     into.append(buffer, static_cast<std::size_t>(n));
     return true;
 }

@@ -36,6 +36,9 @@ public:
     // Appends what one read hands over once output is there, waiting up to timeout for it;
     // false when nothing came, also once every holder of the other side has closed it.
     bool readSome(std::string& into, std::chrono::milliseconds timeout);
+    // Whether a read found every holder of the other side gone: no byte comes any more, and a
+    // wait for one would return at once.
+    bool hungUp() const { return hungUp_; }
     // Reads until text has come or timeout has passed; all that came.
     std::string readUntil(std::string_view text, std::chrono::milliseconds timeout);
     // What has come so far, without waiting.
@@ -44,6 +47,7 @@ public:
 private:
     int master_ = -1;
     std::string slaveName_;
+    bool hungUp_ = false;
 };
 
 // Everything readable on fd now, without waiting.
