@@ -115,7 +115,8 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
     // A new width, terminal size or window changes where every cell goes, so the whole window is
     // redrawn.
     const bool full = !valid_ || screen.columns != shown_.columns || terminalRows != rows_ ||
-                      terminalColumns != columns_ || window != window_ || notice != notice_;
+                      terminalColumns != columns_ || !window.samePlaceAs(window_) ||
+                      notice != notice_;
     if (full) {
         forgetTerminal();
         rows_ = terminalRows;

@@ -67,15 +67,16 @@ Window ScreenWindow::choose(const Screen& screen, int availableRows, int availab
     // Whole cells count for what fits; a last half cell is drawn all the same.
     const int wholeColumns = std::clamp(availableColumns / scale, 0, screen.columns);
     window.columns = std::clamp((availableColumns + scale - 1) / scale, 0, screen.columns);
+    if (window.rows == kScreenRows && wholeColumns == screen.columns) {
+        // The whole screen shows: nothing to hold, and no content to look for on every frame.
+        haveLast_ = false;
+        rowOffset_ = columnOffset_ = 0;
+        return window;
+    }
     const ContentBounds bounds = BoundsOf(screen);
     if (!bounds.empty) {
         window.neededRows = bounds.bottom - bounds.top + 1;
         window.neededColumns = (bounds.right - bounds.left + 1) * scale;
-    }
-    if (window.rows == kScreenRows && wholeColumns == screen.columns) {
-        haveLast_ = false;  // the whole screen shows: nothing to hold
-        rowOffset_ = columnOffset_ = 0;
-        return window;
     }
     const bool hold = !drawnAnew(screen);
     last_ = screen;

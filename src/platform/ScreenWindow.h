@@ -28,10 +28,16 @@ struct Window {
     int columns = kMaxColumns;  // screen columns drawn
     bool fits = true;           // everything on the screen is in the window
     // What the screen needs to be shown: its content's height in rows and width in terminal
-    // columns (0 x 0 for an empty screen).
+    // columns (0 x 0 for an empty screen, and where the whole screen shows).
     int neededRows = 0;
     int neededColumns = 0;
-    friend bool operator==(const Window&, const Window&) = default;
+
+    // Whether the screen's cells land on the same terminal cells as in other. What the content
+    // needs does not count: it changes as the content grows, while every cell stays put.
+    bool samePlaceAs(const Window& other) const {
+        return rowOffset == other.rowOffset && columnOffset == other.columnOffset &&
+               rows == other.rows && columns == other.columns && fits == other.fits;
+    }
 };
 
 class ScreenWindow {

@@ -58,6 +58,23 @@ TEST(RendererUpdates, OneChangedCellSendsAShortString) {
     }
 }
 
+// A cell beyond all the screen held so far, such as a message on a new row, moves no other
+// cell: only it is sent, on a terminal that shows the whole screen and on one a row short,
+// whose window holds still.
+TEST(RendererUpdates, ACellBeyondTheContentSendsAShortString) {
+    for (const int rows : {25, 24}) {
+        SCOPED_TRACE(rows);
+        RendererRig rig(Caps(16), rows, 80);
+        Screen screen = BlankScreen();
+        for (int row = 6; row <= 20; ++row) Put(screen, row, 7, std::string(15, '\xb2'), 1, 0);
+        rig.show(screen);
+        screen.at(22, 70) = Cell{'_', 14, 0, false};
+        const std::string bytes = rig.show(screen);
+        EXPECT_LE(bytes.size(), 24u) << "sent: " << bytes.size() << " bytes";
+        EXPECT_EQ(rig.terminal.text(22 - (25 - rows), 70), "_");
+    }
+}
+
 TEST(RendererUpdates, NeverClearsTheWholeScreen) {
     RendererRig rig;
     Screen screen = BlankScreen();
