@@ -32,22 +32,8 @@ constexpr FamilyName kFamilyNames[] = {
     {"linux", TerminalFamily::Linux},
 };
 
-struct KeyName {
-    const char* capability;
-    const PcKey& key;
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"kcuu1", pc::kUp},     {"kcud1", pc::kDown},   {"kcub1", pc::kLeft}, {"kcuf1", pc::kRight},
-    {"khome", pc::kHome},   {"kend", pc::kEnd},     {"kpp", pc::kPageUp}, {"knp", pc::kPageDown},
-    {"kich1", pc::kInsert}, {"kdch1", pc::kDelete}, {"kf1", pc::kF1},     {"kf2", pc::kF2},
-    {"kf3", pc::kF3},       {"kf4", pc::kF4},       {"kf5", pc::kF5},     {"kf6", pc::kF6},
-    {"kf7", pc::kF7},       {"kf8", pc::kF8},       {"kf9", pc::kF9},     {"kf10", pc::kF10},
-    {"kf11", pc::kF11},     {"kf12", pc::kF12},
-};
-
 const PcKey* KeyOfCapability(std::string_view capability) {
-    for (const KeyName& name : kKeyNames)
+    for (const TerminfoKey& name : kTerminfoKeys)
         if (capability == name.capability) return &name.key;
     return nullptr;
 }

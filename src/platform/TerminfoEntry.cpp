@@ -57,9 +57,9 @@ void CopyCapabilities(TerminfoEntry& entry) {
     for (int colour = 0; colour < 16; ++colour)
         entry.cursorColour[static_cast<std::size_t>(colour)] = Filled(setColour, RgbText(colour));
     entry.cursorColourReset = StringCapability("Cr");
-    for (const char* name : kTerminfoKeyNames) {
-        std::string bytes = StringCapability(name);
-        if (!bytes.empty()) entry.keys.emplace_back(name, std::move(bytes));
+    for (const TerminfoKey& key : kTerminfoKeys) {
+        std::string bytes = StringCapability(key.capability);
+        if (!bytes.empty()) entry.keys.emplace_back(key.capability, std::move(bytes));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/PcKeys.h"
+
 namespace sneer {
 
 struct TerminfoEntry {
@@ -32,10 +34,19 @@ struct TerminfoEntry {
     std::vector<std::pair<std::string, std::string>> keys;
 };
 
-// The names of the key capabilities read into TerminfoEntry::keys.
-inline constexpr std::array<const char*, 22> kTerminfoKeyNames = {
-    "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1", "kf1",
-    "kf2",   "kf3",   "kf4",   "kf5",   "kf6",   "kf7",  "kf8", "kf9", "kf10",  "kf11",  "kf12"};
+// The key capabilities read into TerminfoEntry::keys, with the PC key each stands for.
+struct TerminfoKey {
+    const char* capability;
+    const PcKey& key;
+};
+inline constexpr TerminfoKey kTerminfoKeys[] = {
+    {"kcuu1", pc::kUp},     {"kcud1", pc::kDown},   {"kcub1", pc::kLeft}, {"kcuf1", pc::kRight},
+    {"khome", pc::kHome},   {"kend", pc::kEnd},     {"kpp", pc::kPageUp}, {"knp", pc::kPageDown},
+    {"kich1", pc::kInsert}, {"kdch1", pc::kDelete}, {"kf1", pc::kF1},     {"kf2", pc::kF2},
+    {"kf3", pc::kF3},       {"kf4", pc::kF4},       {"kf5", pc::kF5},     {"kf6", pc::kF6},
+    {"kf7", pc::kF7},       {"kf8", pc::kF8},       {"kf9", pc::kF9},     {"kf10", pc::kF10},
+    {"kf11", pc::kF11},     {"kf12", pc::kF12},
+};
 
 // The X colour text of PC colour 0..15 ("rgb:aa/00/aa"), as the cursor colour is set with it.
 std::string RgbText(int pcColour);

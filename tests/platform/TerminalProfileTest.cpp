@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -98,7 +99,7 @@ TEST(TerminalProfile, KeyStringsAreTheKeypadModeOnes) {
     EXPECT_EQ(textOf("\x1bOA"), std::string("\0\x48", 2)) << "Up in application mode";
     EXPECT_EQ(textOf("\x1b[3~"), std::string("\0\x53", 2)) << "Delete";
     EXPECT_EQ(textOf("\x1bOP"), std::string("\0\x3b", 2)) << "F1";
-    EXPECT_EQ(profile.keys.size(), kTerminfoKeyNames.size());
+    EXPECT_EQ(profile.keys.size(), std::size(kTerminfoKeys));
 }
 
 // Sets LC_CTYPE for one test and puts the old one back.
