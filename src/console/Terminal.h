@@ -13,7 +13,8 @@
 namespace sneer {
 
 // Thrown out of a wait when the program must end from outside: the input reached end of file or
-// hung up (signal 0), or a terminating signal arrived. main gives the terminal back and ends.
+// hung up (signal 0), or a terminating signal arrived. The program's wiring gives the terminal
+// back and ends.
 struct ConsoleClosed : std::runtime_error {
     explicit ConsoleClosed(int signalNumber)
         : std::runtime_error(signalNumber == 0 ? "input closed" : "terminated by signal"),
