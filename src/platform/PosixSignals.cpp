@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/PosixTerminal.h"
-
 namespace sneer {
 
 namespace {

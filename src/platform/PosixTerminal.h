@@ -11,7 +11,7 @@
 #include "console/Clock.h"
 #include "console/Terminal.h"
 #include "platform/PosixSignals.h"
-#include "platform/Renderer.h"
+#include "terminal/Renderer.h"
 #include "platform/TerminalGuardian.h"
 #include "platform/TerminalProfile.h"
 

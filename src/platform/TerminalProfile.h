@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/LocaleCharset.h"
-#include "platform/TerminalCaps.h"
+#include "terminal/TerminalCaps.h"
 #include "platform/TerminfoEntry.h"
 
 namespace sneer {

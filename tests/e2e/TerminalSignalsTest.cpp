@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Renderer.h"
+#include "terminal/Renderer.h"
 #include "tests/e2e/ProbeRig.h"
 
 namespace sneer::testing {

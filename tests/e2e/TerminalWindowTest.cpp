@@ -1,6 +1,6 @@
 // The real binary on terminals smaller than its 25-row screen: an 80 x 24 pane shows every
 // screen whole through a window that holds all there is on it ("Game Over", which needs a lost
-// game, is checked on the renderer in tests/platform/RendererWindowTest.cpp), and a
+// game, is checked on the renderer in tests/terminal/RendererWindowTest.cpp), and a
 // terminal too small for that shows the notice and holds the game, asleep in the kernel, until
 // it grows or Ctrl+C ends the program. Coordinates: pane rows and columns counted from 1.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Renderer.h"
+#include "terminal/Renderer.h"
 #include "tests/e2e/ShellRig.h"
 #include "tests/support/TmuxSession.h"
 

@@ -20,7 +20,7 @@
 
 #include "console/Clock.h"
 #include "platform/PosixTerminal.h"
-#include "platform/Renderer.h"
+#include "terminal/Renderer.h"
 #include "platform/SteadyClock.h"
 #include "tests/support/PseudoTerminal.h"
 

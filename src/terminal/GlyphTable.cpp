@@ -1,5 +1,5 @@
 // Builds the per-byte glyph tables for one and two terminal columns per cell.
-#include "platform/GlyphTable.h"
+#include "terminal/GlyphTable.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Chooses the window a small terminal shows of the screen. Coordinates: screen rows and columns.
-#include "platform/ScreenWindow.h"
+#include "terminal/ScreenWindow.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/GlyphTable.h"
+#include "terminal/GlyphTable.h"
 
 namespace sneer {
 

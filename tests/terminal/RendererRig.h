@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Renderer.h"
+#include "terminal/Renderer.h"
 #include "tests/support/Latin1.h"
 #include "tests/support/VtermScreen.h"
 

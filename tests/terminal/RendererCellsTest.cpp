@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/platform/RendererRig.h"
+#include "tests/terminal/RendererRig.h"
 
 namespace sneer::testing {
 namespace {

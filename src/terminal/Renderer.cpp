@@ -2,7 +2,7 @@
 // cells, SGR only when the colours differ from those last sent, the terminal's own strings for the cursor.
 // Coordinates: screen rows/columns for the model and shown_, terminal rows/columns (1-based) for
 // everything sent; a 40-column screen puts screen column c on terminal columns 2c-1 and 2c.
-#include "platform/Renderer.h"
+#include "terminal/Renderer.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/platform/RendererRig.h"
+#include "tests/terminal/RendererRig.h"
 
 namespace sneer::testing {
 namespace {

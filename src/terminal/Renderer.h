@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/Screen.h"
-#include "platform/GlyphTable.h"
-#include "platform/ScreenWindow.h"
-#include "platform/TerminalCaps.h"
+#include "terminal/GlyphTable.h"
+#include "terminal/ScreenWindow.h"
+#include "terminal/TerminalCaps.h"
 
 namespace sneer {
 

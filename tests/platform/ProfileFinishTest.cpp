@@ -1,0 +1,46 @@
+// The renderer's finish on the caps that xterm's profile gives: the terminal handed back in its
+// own colours and cursor shape, as the profile made from its terminfo entry describes them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/TerminalProfile.h"
+#include "tests/terminal/RendererRig.h"
+
+namespace sneer::testing {
+namespace {
+
+// The plain screen "q" leaves (spaces in 7 on 0) is cleared again in the terminal's own colours,
+// with the shell at the top left; on xterm the shape goes back with its own steady block, never
+// with DECSCUSR 0, which xterm reads as a blinking block.
+TEST(RendererFinish, PlainScreenInTheTerminalsColoursAndXtermsOwnShape) {
+    TerminfoEntry xterm;
+    xterm.found = true;
+    xterm.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+    TerminalIdentity identity;
+    identity.term = "xterm";
+    RendererRig rig(ProfileOf(identity, xterm).caps);
+    Screen screen = BlankScreen();
+    screen.cursorShape = CursorShape::Block;
+    Put(screen, 24, 1, "? ");
+    screen.cursorRow = 24;
+    screen.cursorColumn = 3;
+    rig.show(screen);
+    screen = BlankScreen();
+    rig.show(screen);
+    const std::string bytes = rig.renderer.finish(screen);
+    rig.terminal.feed(bytes);
+    EXPECT_EQ(bytes.find("\x1b[0 q"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[2 q"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b]112\a"), std::string::npos) << "the cursor's colour given back";
+    EXPECT_EQ(rig.terminal.cursorRow(), 1);
+    EXPECT_EQ(rig.terminal.cursorColumn(), 1);
+    for (const int row : {1, 12, 25}) {
+        for (const int column : {1, 40, 80}) {
+            EXPECT_EQ(rig.terminal.cell(row, column).bg, -1) << row << "," << column;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sneer::testing
