@@ -53,6 +53,11 @@ void KeyDecoder::takeByte(unsigned char byte, Nanos now, std::vector<KeyPress>& 
     if (pending_.size() < kMaxSequenceBytes) return;
     // Too long for any key: skip the rest to its end, keeping nothing.
     skip_ = pendingKind_;
+    // A device attributes answer can be longer than any key (xterm lists a dozen features); its
+    // final byte still tells that it was one.
+    skipReply_ = skip_ == grammar::Skip::ControlSequence && pending_[1] == '['
+                     ? grammar::CsiReplyForm(static_cast<unsigned char>(pending_[2]))
+                     : nullptr;
     skipSawEsc_ = skip_ == grammar::Skip::String &&
                   static_cast<unsigned char>(pending_.back()) == grammar::kEsc;
     skipEscAt_ = arrivals_.back();
@@ -65,6 +70,7 @@ bool KeyDecoder::skipByte(unsigned char byte, Nanos now) {
     if (skip_ == grammar::Skip::ControlSequence) {
         if (grammar::IsParameterOrIntermediate(byte)) return true;
         skip_ = grammar::Skip::None;
+        if (skipReply_ && skipReply_->final == byte) replies_.push_back({skipReply_->kind, {}});
         return grammar::IsFinal(byte);
     }
     if (skipSawEsc_) {
@@ -115,6 +121,8 @@ bool KeyDecoder::takeToken(bool atEnd, std::vector<KeyPress>& keys) {
         key.text = token.keyText();
         key.afterEsc = std::move(token.afterEsc);
     }
+    if (key.text.empty() && token.reply && length == token.length)
+        replies_.push_back(std::move(*token.reply));
     pending_.erase(0, length);
     arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(length));
     if (!key.text.empty()) keys.push_back(std::move(key));

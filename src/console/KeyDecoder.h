@@ -1,5 +1,6 @@
 // Turns the bytes a terminal sends into PC key texts: one character for a key that produces one,
-// code 0 and the PC scan code for a key that does not. It keeps what the grammar cannot yet
+// code 0 and the PC scan code for a key that does not; the terminal's replies to queries among
+// them are set aside, never keys. It keeps what the grammar cannot yet
 // decide: the bytes of an incomplete sequence, the timeout that settles it, and the skipping of
 // one too long to keep. Pure: fed bytes and the time they arrived, it does no I/O.
 #pragma once
@@ -13,6 +14,8 @@
 #include "console/Charset.h"
 #include "console/KeyGrammar.h"
 #include "console/KeyPress.h"
+#include "console/ReplyForms.h"
+#include "console/TerminalReply.h"
 #include "console/Time.h"
 
 namespace sneer {
@@ -49,6 +52,10 @@ public:
     // The bytes kept of a sequence not yet complete; never more than kMaxSequenceBytes.
     std::size_t pendingSize() const { return pending_.size(); }
 
+    // The terminal's replies decoded so far and not yet taken, oldest first; feed gives none of
+    // them as keys. A device attributes answer too long to keep comes with an empty body.
+    std::vector<TerminalReply> takeReplies() { return std::exchange(replies_, {}); }
+
 private:
     void takeByte(unsigned char byte, Nanos now, std::vector<KeyPress>& keys);
     // Skips one byte of an overlong sequence; false when the byte ends the skip without being
@@ -68,11 +75,14 @@ private:
     grammar::Skip skip_ = grammar::Skip::None;
     // How pending_ is skipped should it grow too long.
     grammar::Skip pendingKind_ = grammar::Skip::ControlSequence;
-    Nanos pendingSince_{};     // when the sequence being skipped began
+    Nanos pendingSince_{};  // when the sequence being skipped began
+    // The reply form of the control sequence being skipped, should its final byte match it.
+    const grammar::ReplyForm* skipReply_ = nullptr;
     bool skipSawEsc_ = false;  // the last skipped byte of a string was Esc (maybe its end)
     Nanos skipEscAt_{};        // when that Esc arrived
     std::vector<std::pair<std::string, std::string>> taught_;  // addSequence's (bytes, key text)
     grammar::HighBytes high_;                                  // how bytes from 128 up read
+    std::vector<TerminalReply> replies_;
 };
 
 }  // namespace sneer

@@ -7,6 +7,7 @@
 
 #include "console/Cp437.h"
 #include "console/KeySequences.h"
+#include "console/ReplyForms.h"
 
 namespace sneer::grammar {
 namespace {
@@ -34,6 +35,12 @@ KeyToken Scan(std::size_t length, const PcKey& key, int modifiers) {
     KeyToken t = Drop(length);
     t.scanKey = &key;
     t.modifiers = modifiers;
+    return t;
+}
+
+KeyToken Reply(std::size_t length, ReplyKind kind, std::string_view body) {
+    KeyToken t = Drop(length);
+    t.reply = TerminalReply{kind, std::string(body)};
     return t;
 }
 
@@ -85,20 +92,28 @@ KeyToken ParseControlSequence(std::string_view b, bool atEnd) {
     if (j == b.size()) return atEnd ? Drop(j) : NeedMore(Skip::ControlSequence);
     unsigned char final = static_cast<unsigned char>(b[j]);
     if (final != '$' && !IsFinal(final)) return j == 2 ? AltOf(2, introducer) : Drop(j);
+    if (csi && j > 2) {
+        const ReplyForm* form = CsiReplyForm(static_cast<unsigned char>(b[2]));
+        if (form && form->final == final) return Reply(j + 1, form->kind, b.substr(3, j - 3));
+    }
     return Sequence(j + 1, csi ? Introducer::Csi : Introducer::Ss3, b.substr(2, j - 2), final);
 }
 
 // ESC ] (OSC) or ESC P (DCS): a string ended by BEL or by ESC \. Any other Esc breaks it.
-// No key uses one, so it is dropped whole; with nothing after the introducer it was Alt+] or
-// Alt+P.
+// No key uses one: a whole one is the terminal's reply; with nothing after the introducer it was
+// Alt+] or Alt+P.
 KeyToken ParseString(std::string_view b, bool atEnd) {
     const unsigned char introducer = static_cast<unsigned char>(b[1]);
+    const ReplyForm* form = StringReplyForm(introducer);
+    auto whole = [&](std::size_t length, std::size_t bodyEnd) {
+        return form ? Reply(length, form->kind, b.substr(2, bodyEnd - 2)) : Drop(length);
+    };
     for (std::size_t j = 2; j < b.size(); ++j) {
         unsigned char c = static_cast<unsigned char>(b[j]);
-        if (c == kBel) return Drop(j + 1);
+        if (c == kBel) return whole(j + 1, j);
         if (c != kEsc) continue;
         if (j + 1 == b.size()) break;
-        if (b[j + 1] == '\\') return Drop(j + 2);
+        if (b[j + 1] == '\\') return whole(j + 2, j);
         return j == 2 ? AltOf(2, introducer) : Drop(j);
     }
     if (!atEnd) return NeedMore(Skip::String);

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/PcKeys.h"
+#include "console/TerminalReply.h"
 
 namespace sneer::grammar {
 
@@ -36,8 +38,8 @@ struct HighBytes {
 std::uint8_t TypedByte(char32_t ch);
 
 // What the bytes at the front of a buffer turn out to be. A complete token takes `length` bytes
-// and yields at most one key: scanKey with modifiers, or text; neither means dropped. An
-// incomplete one says how it would be skipped.
+// and yields at most one key: scanKey with modifiers, or text; or else a terminal's reply; none
+// of these means dropped. An incomplete one says how it would be skipped.
 struct KeyToken {
     bool complete = false;
     std::size_t length = 0;
@@ -48,6 +50,8 @@ struct KeyToken {
     // For Esc before another key (Alt with it, or a multiplexer's Esc and a key in one write):
     // the key text of that other key, Shift kept.
     std::string afterEsc;
+    // The terminal's answer to a query, which is no key.
+    std::optional<TerminalReply> reply;
 
     std::string keyText() const { return scanKey ? ScanKeyText(*scanKey, modifiers) : text; }
 };

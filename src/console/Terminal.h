@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/Screen.h"
+#include "console/TerminalReply.h"
 #include "console/Time.h"
 
 namespace sneer {
@@ -40,6 +41,10 @@ public:
     // How long readInput has held the game in all, so that the waits can move their deadlines
     // on by as much: time held is no time for the game.
     virtual Nanos timeHeld() const { return Nanos::zero(); }
+
+    // A reply to one of the terminal's own queries, found in the input that readInput gave and
+    // taken out of it: none reaches the key queue.
+    virtual void replied(const TerminalReply& reply) { static_cast<void>(reply); }
 
     // The short beep of the line editor.
     virtual void bell() = 0;

@@ -1,5 +1,6 @@
-// The console's time-bound side: the key queue fed from the key decoder, the waits that draw the
-// screen and then sleep in the terminal's readInput, the software blink, the tones, and the end.
+// The console's time-bound side: the key queue fed from the key decoder (the terminal's replies
+// handed back to it), the waits that draw the screen and then sleep in the terminal's readInput,
+// the software blink, the tones, and the end.
 // Instants are on the console's monotonic clock.
 #include <algorithm>
 
@@ -42,6 +43,7 @@ void TextConsole::pumpInput(Nanos deadline) {
     terminal_.readInput(deadline, roomForInput(), bytes);
     // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
     for (KeyPress& key : decoder_.feed(bytes, clock_.now())) keys_.push_back(std::move(key));
+    for (const TerminalReply& reply : decoder_.takeReplies()) terminal_.replied(reply);
 }
 
 std::string TextConsole::PollKey() {

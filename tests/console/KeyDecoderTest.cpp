@@ -380,6 +380,53 @@ INSTANTIATE_TEST_SUITE_P(Unknown, UnknownTable, ::testing::ValuesIn(kUnknownCase
                              return std::to_string(info.index) + "_" + CaseName(info.param.name);
                          });
 
+// The terminal's answers to the program's queries: set aside whole, each once, with its body,
+// whichever way the bytes are split, and never a key; the keys around them come through.
+TEST(KeyDecoder, RepliesAreSetAsideNotKeys) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<TerminalReply> replies;
+    };
+    using enum ReplyKind;
+    const std::string xtermAttributes = "64;1;2;6;9;15;16;17;18;21;22;28";
+    const Case cases[] = {
+        {"device attributes", "\x1b[?62;22c", {{DeviceAttributes, "62;22"}}},
+        {"device attributes too long to keep",
+         "\x1b[?" + xtermAttributes + "c",
+         {{DeviceAttributes, ""}}},
+        {"cursor style by ST", "\x1bP1$r2 q\x1b\\", {{ControlString, "1$r2 q"}}},
+        {"style not known", "\x1bP0$r\x1b\\", {{ControlString, "0$r"}}},
+        {"cursor colour by BEL",
+         "\x1b]12;rgb:ffff/0000/ffff\x07",
+         {{OperatingSystem, "12;rgb:ffff/0000/ffff"}}},
+        {"style, then attributes",
+         "\x1bP1$r1 q\x1b\\\x1b[?1;2c",
+         {{ControlString, "1$r1 q"}, {DeviceAttributes, "1;2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = "a" + c.bytes + "z";
+        std::vector<std::vector<std::string>> splits = {{bytes}};
+        for (std::size_t at = 1; at < bytes.size(); ++at)
+            splits.push_back({bytes.substr(0, at), bytes.substr(at)});
+        for (const auto& chunks : splits) {
+            KeyDecoder decoder;
+            EXPECT_EQ(Describe(Texts(Decode(decoder, chunks))), Describe({"a", "z"}));
+            EXPECT_EQ(decoder.takeReplies(), c.replies) << "split after " << chunks[0].size();
+            EXPECT_TRUE(decoder.takeReplies().empty()) << "each taken once";
+        }
+    }
+}
+
+// A secondary attributes answer and a cursor position report have no place in the table: dropped,
+// neither a key nor a reply.
+TEST(KeyDecoder, OnlyTheTablesRepliesAreReplies) {
+    KeyDecoder decoder;
+    EXPECT_EQ(Describe(Texts(Decode(decoder, {"\x1b[>0;95;0c\x1b[12;40R\x1b[?1;2$y"}))), "");
+    EXPECT_TRUE(decoder.takeReplies().empty());
+}
+
 TEST(KeyDecoder, OverlongSequenceEndedAbnormallyDecodesTheByteThatEndedIt) {
     struct Case {
         const char* name;

@@ -51,6 +51,18 @@ TEST(KeyQueue, PollKeyDoesNotTakeKeysTypedLater) {
 
 // Far more keys than the queue holds, typed at once while nobody polls: single bytes, and
 // escape sequences whose bytes the decoder holds until they are complete.
+TEST(KeyQueue, RepliesGoBackToTheTerminalAndTakeNoPlaceInTheQueue) {
+    ConsoleRig rig;
+    rig.terminal.type("a\x1bP1$r2 q\x1b\\\x1b[?64;1c\x1b]12;rgb:0/0/0\x07" "b");
+    EXPECT_EQ(rig.console.PollKey(), "a");
+    EXPECT_EQ(rig.console.PollKey(), "b");
+    EXPECT_EQ(rig.console.PollKey(), "");
+    ASSERT_EQ(rig.terminal.replies.size(), 3u);
+    EXPECT_EQ(rig.terminal.replies[0].body, "1$r2 q");
+    EXPECT_EQ(rig.terminal.replies[1].kind, ReplyKind::DeviceAttributes);
+    EXPECT_EQ(rig.terminal.replies[2].kind, ReplyKind::OperatingSystem);
+}
+
 TEST(KeyQueue, FullQueueLosesNoKeys) {
     struct {
         const char* name;

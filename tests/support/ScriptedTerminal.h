@@ -29,12 +29,14 @@ public:
     void present(const Screen& screen, bool blinkOn) override;
     void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
     Nanos timeHeld() const override { return timeHeld_; }
+    void replied(const TerminalReply& reply) override { replies.push_back(reply); }
     void bell() override { ++bells; }
     void finish(const Screen& screen) override;
 
     // What the tests look at.
     int frames = 0;
     int bells = 0;
+    std::vector<TerminalReply> replies;  // the terminal's replies the console handed back
     bool finished = false;
     int finishes = 0;         // how often finish was called (once, by EndProgram)
     bool lastBlinkOn = true;  // the blink phase of the last frame
