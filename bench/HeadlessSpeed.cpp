@@ -15,12 +15,13 @@
 
 #include "bench/Benchmarks.h"
 #include "bench/Child.h"
+#include "console/Terminal.h"
 #include "console/TextConsole.h"
 #include "console/ToneOutput.h"
 #include "frontend/StartProgram.h"
 #include "frontend/StepLoop.h"
 #include "play/Game.h"
-#include "play/Random.h"
+#include "play/SeededRandom.h"
 #include "state/GameState.h"
 #include "tests/support/FakeClock.h"
 

@@ -20,6 +20,7 @@
 #include "bench/Benchmarks.h"
 #include "bench/Child.h"
 #include "console/Clock.h"
+#include "console/Terminal.h"
 #include "console/TextConsole.h"
 #include "console/ToneOutput.h"
 #include "platform/SdlToneOutput.h"

@@ -5,7 +5,7 @@
 #include "app/RunOnTerminal.h"
 #include "frontend/StepLoop.h"
 #include "play/Game.h"
-#include "play/Random.h"
+#include "play/SeededRandom.h"
 #include "state/GameState.h"
 
 namespace sneer {

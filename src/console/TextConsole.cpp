@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "console/KeyDecoder.h"
 #include "console/NumberText.h"
+#include "console/ToneQueue.h"
 
 namespace sneer {
 
@@ -22,8 +24,17 @@ int Wrap(int n, int count) { return ((n % count) + count) % count; }
 
 }  // namespace
 
+struct TextConsole::Parts {
+    explicit Parts(ToneOutput& toneOutput) : tones(toneOutput) {}
+    ToneQueue tones;
+    KeyDecoder decoder;
+};
+
 TextConsole::TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutput)
-    : terminal_(terminal), clock_(clock), tones_(toneOutput) {}
+    : terminal_(terminal), clock_(clock), parts_(new Parts(toneOutput)), tones_(parts_->tones),
+      decoder_(parts_->decoder) {}
+
+TextConsole::~TextConsole() { delete parts_; }
 
 Cell TextConsole::blank() const {
     return Cell{' ', static_cast<std::uint8_t>(foreground_ % kCellForegrounds),

@@ -8,14 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "console/Clock.h"
-#include "console/KeyDecoder.h"
 #include "console/KeyPress.h"
 #include "console/Screen.h"
-#include "console/Terminal.h"
-#include "console/ToneQueue.h"
+#include "console/Time.h"
 
 namespace sneer {
+
+class Clock;
+class KeyDecoder;
+class Terminal;
+class ToneOutput;
+class ToneQueue;
+struct Charset;
 
 // Keys typed and not yet taken. Input is read only while there is room, so keys beyond this wait
 // in the terminal's own buffer instead of being lost; only the rest of a key sequence already
@@ -25,6 +29,9 @@ inline constexpr std::size_t kKeyQueueSize = 256;
 class TextConsole {
 public:
     TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutput);
+    ~TextConsole();
+    TextConsole(const TextConsole&) = delete;
+    TextConsole& operator=(const TextConsole&) = delete;
 
     void SetTextWidth(int columns);
     void SetColour(int foreground, int background);
@@ -90,8 +97,14 @@ private:
 
     Terminal& terminal_;
     Clock& clock_;
-    ToneQueue tones_;
-    KeyDecoder decoder_;
+    // The tone queue and the key decoder live in parts_, out of this header, so that the
+    // console's users do not compile the key grammar and the tone rules; tones_ and decoder_
+    // name them. A plain owning pointer, since <memory> alone preprocesses to more lines than
+    // the parts it would keep out.
+    struct Parts;
+    Parts* parts_;
+    ToneQueue& tones_;
+    KeyDecoder& decoder_;
     Screen screen_;
     int foreground_ = 7;
     int background_ = 0;

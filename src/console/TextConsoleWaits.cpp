@@ -6,6 +6,11 @@
 
 #include "console/TextConsole.h"
 
+#include "console/Clock.h"
+#include "console/KeyDecoder.h"
+#include "console/Terminal.h"
+#include "console/ToneQueue.h"
+
 namespace sneer {
 
 namespace {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 
 namespace sneer {
 
@@ -13,16 +12,6 @@ public:
     virtual double RandomFraction() = 0;
     // Seeds the generator; called once at start-up.
     virtual void seed(std::uint64_t seed) = 0;
-};
-
-// The generator of a real run.
-class SeededRandom final : public Random {
-public:
-    double RandomFraction() override;
-    void seed(std::uint64_t seed) override { engine_.seed(seed); }
-
-private:
-    std::mt19937_64 engine_{0};
 };
 
 // floor(RandomFraction() * n) + k: the form of every random choice the game makes.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/KeyDecoder.h"
 #include "tests/support/ConsoleRig.h"
 
 namespace sneer::testing {

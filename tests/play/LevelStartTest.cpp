@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "play/LevelStart.h"
+#include "play/SeededRandom.h"
 #include "tests/support/PlayRig.h"
 
 namespace sneer {

@@ -7,6 +7,7 @@
 
 #include "play/Death.h"
 #include "play/LevelStart.h"
+#include "play/SeededRandom.h"
 #include "play/TurnLoop.h"
 #include "tests/support/PlayRig.h"
 
