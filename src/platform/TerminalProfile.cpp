@@ -43,37 +43,51 @@ struct FamilyHabits {
     TerminalFamily family;
     // Takes DECSCUSR (CSI Ps SP q) though its entry may lack "Ss".
     bool decscusr;
-    // Its own shape reset, for an entry without "Se".
+    // Its own shape reset. It wins over the entry's "Se", which terminfo gives every entry of
+    // the xterm kind as xterm's steady block, whichever terminal takes the entry.
     std::string_view shapeReset;
-    // Takes OSC 12 (cursor colour) and OSC 112 (its reset) though its entry may lack "Cs".
+    // Answers DECRQSS for DECSCUSR, so the style it had is asked and set back; shapeReset is
+    // only the fallback where no answer comes.
+    bool asksShape;
+    // Takes OSC 12 (cursor colour), and OSC 112 gives it the user's colour back, though its entry
+    // may lack "Cs".
     bool osc12;
+    // Can give back neither its shape nor its colour: both are left alone.
+    bool leavesCursor;
 };
 
-// xterm and urxvt read DECSCUSR 0 as a blinking block, not as the user's shape, so they get back
-// the steady block they start with; st starts with it too. In VTE, kitty, alacritty,
-// foot and wezterm 0 is the user's own shape, and tmux reads it as its default, which it passes
-// on as the outer terminal's reset. urxvt's entry never has "Cs", yet it takes OSC 12. The Linux
-// console would print DECSCUSR's final 'q'; it has cursor sizes of its own (cvvis, cnorm).
-// mlterm takes DECSCUSR, but draws its underline and bar in the window's own foreground, black
-// by default, which no setting it takes changes: on the game's black cells they cannot be seen.
-// Its block shows the cell under it in reverse, the typing colour, so mlterm keeps the block.
+// xterm reads DECSCUSR 0 as a blinking block, not as the user's setting (its control sequences'
+// own list), so its style is asked; a steady block, what it starts with, where no answer comes.
+// urxvt reads 0 as a blinking block too (its set_cursor_style takes 0 as 1), answers neither
+// DECRQSS nor OSC 12's query and ignores OSC 112, so nothing it does to the cursor could be given
+// back: its cursor is left alone. st starts with a steady block. In VTE (its DECSCUSR 0 is
+// "the terminal's default"), kitty (0: the configured shape and blink), alacritty (0: the
+// configured style), foot and wezterm 0 is the user's own, and tmux reads it as its default,
+// which it passes on as the outer terminal's reset. The Linux console would print DECSCUSR's
+// final 'q'; it has cursor sizes of its own (cvvis, cnorm). mlterm takes DECSCUSR, but draws its
+// underline and bar in the window's own foreground, black by default, which no setting it takes
+// changes: on the game's black cells they cannot be seen. Its block shows the cell under it in
+// reverse, the typing colour, so mlterm keeps the block.
 // clang-format off
 constexpr FamilyHabits kFamilyHabits[] = {
-    {TerminalFamily::Xterm,     true,  "\x1b[2 q", true},
-    {TerminalFamily::Rxvt,      true,  "\x1b[2 q", true},
-    {TerminalFamily::St,        true,  "\x1b[2 q", false},
-    {TerminalFamily::Vte,       true,  "\x1b[0 q", true},
-    {TerminalFamily::Kitty,     true,  "\x1b[0 q", true},
-    {TerminalFamily::Alacritty, true,  "\x1b[0 q", true},
-    {TerminalFamily::Foot,      true,  "\x1b[0 q", true},
-    {TerminalFamily::Wezterm,   true,  "\x1b[0 q", true},
-    {TerminalFamily::Screen,    true,  "\x1b[0 q", false},
-    {TerminalFamily::Tmux,      true,  "\x1b[0 q", true},
+    {TerminalFamily::Xterm,     true,  "\x1b[2 q", true,  true,  false},
+    {TerminalFamily::Rxvt,      false, "",         false, false, true},
+    {TerminalFamily::St,        true,  "\x1b[2 q", false, false, false},
+    {TerminalFamily::Vte,       true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Kitty,     true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Alacritty, true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Foot,      true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Wezterm,   true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Screen,    true,  "\x1b[0 q", false, false, false},
+    {TerminalFamily::Tmux,      true,  "\x1b[0 q", false, true,  false},
 };
 // clang-format on
 
 // Other and Linux: no habits beyond their entries.
-constexpr FamilyHabits kNoHabits{TerminalFamily::Other, false, "", false};
+constexpr FamilyHabits kNoHabits{TerminalFamily::Other, false, "", false, false, false};
+
+// DECRQSS for DECSCUSR, then the primary device attributes request.
+constexpr std::string_view kShapeQuery = "\x1bP$q q\x1b\\\x1b[c";
 
 const FamilyHabits& HabitsOf(TerminalFamily family) {
     for (const FamilyHabits& habits : kFamilyHabits)
@@ -92,11 +106,12 @@ void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const Terminf
         return;
     }
     const FamilyHabits& habits = HabitsOf(family);
+    if (habits.leavesCursor) return;
     if (!entry.steadyBlock.empty() && (!entry.shapeReset.empty() || habits.decscusr)) {
         cursor.underline = entry.steadyUnderline;
         cursor.block = entry.steadyBlock;
         cursor.shapeReset =
-            !entry.shapeReset.empty() ? entry.shapeReset : std::string(habits.shapeReset);
+            !habits.shapeReset.empty() ? std::string(habits.shapeReset) : entry.shapeReset;
         return;
     }
     if (habits.decscusr) {
@@ -107,6 +122,7 @@ void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const Terminf
 }
 
 void SetCursorColours(CursorControl& cursor, TerminalFamily family, const TerminfoEntry& entry) {
+    if (HabitsOf(family).leavesCursor) return;
     if (!entry.cursorColour[0].empty() && !entry.cursorColourReset.empty()) {
         cursor.colour = entry.cursorColour;
         cursor.colourReset = entry.cursorColourReset;
@@ -163,6 +179,8 @@ TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry&
     }
     SetCursorShapes(cursor, profile.family, entry);
     SetCursorColours(cursor, profile.family, entry);
+    if (cursor.shapes() && HabitsOf(profile.family).asksShape && !identity.insideScreen)
+        profile.shapeQuery = kShapeQuery;
     return profile;
 }
 
@@ -172,6 +190,7 @@ TerminalProfile LoadTerminalProfile(int fd) {
     if (term != nullptr) identity.term = term;
     identity.vteVersion = std::getenv("VTE_VERSION") != nullptr;
     identity.insideTmux = std::getenv("TMUX") != nullptr;
+    identity.insideScreen = std::getenv("STY") != nullptr;
     identity.charsets = QueryLocaleCharsets();
     return ProfileOf(identity, ReadTerminfoEntry(term, fd));
 }

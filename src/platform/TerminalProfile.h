@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/LocaleCharset.h"
-#include "terminal/TerminalCaps.h"
 #include "platform/TerminfoEntry.h"
+#include "terminal/TerminalCaps.h"
 
 namespace sneer {
 
@@ -35,6 +35,10 @@ struct TerminalIdentity {
     std::string term;         // TERM, empty when unset
     bool vteVersion = false;  // VTE_VERSION is set: a VTE terminal, whatever TERM says
     bool insideTmux = false;  // TMUX is set: TERM=screen names tmux
+    // STY is set: inside GNU screen, whatever TERM its "term" setting gives. Screen answers a
+    // device attributes request itself but passes DCS strings to the terminal around it, whose
+    // answer would describe that other terminal.
+    bool insideScreen = false;
     LocaleCharsets charsets;  // the locale's character set, shown and typed
 };
 
@@ -45,6 +49,10 @@ struct TerminalProfile {
     TerminalFamily family = TerminalFamily::Other;
     TerminalCaps caps;
     std::string resetAttributes = "\x1b[m";
+    // Asks the cursor's style (DECRQSS) and then for the device attributes, which every terminal
+    // that answers at all answers after the style; empty where the style is not asked. Sent just
+    // before the cursor's shape is first set, so the answer is the style the terminal had.
+    std::string shapeQuery;
     // The keypad-transmit mode, on while the game runs, as curses programs have it. The key
     // strings below are the ones the keys send in that mode.
     std::string keypadOn;

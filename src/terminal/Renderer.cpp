@@ -260,15 +260,19 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
         shapeSent_ = screen.cursorShape;
         shapesUsed_ = true;
     }
-    // The cursor takes the foreground of the cell it stands on, as a PC's does: the typing
-    // colour, so that it shows on the game's cells whatever colour the terminal gives its own
-    // (urxvt's default is black, the game's background).
+    // On a blank the cursor takes the foreground of the cell, as a PC's does: the typing colour,
+    // so that it shows on the game's cells whatever colour the terminal gives its own. On a
+    // letter it takes that colour's other brightness: some terminals (lxterminal,
+    // xfce4-terminal) draw the letter under a block in the cell's foreground, which a block of
+    // that very colour hides; others draw it in the cell's background, black, which shows on
+    // either.
     const Cell& under = screen.at(std::clamp(screen.cursorRow, 1, kScreenRows),
                                   std::clamp(screen.cursorColumn, 1, screen.columns));
     const int colour = under.fg & 15;
-    if (caps_.cursor.colours() && colourSent_ != colour) {
-        out += caps_.cursor.colour[static_cast<std::size_t>(colour)];
-        colourSent_ = colour;
+    const int cursorColour = under.ch == ' ' ? colour : colour ^ 8;
+    if (caps_.cursor.colours() && colourSent_ != cursorColour) {
+        out += caps_.cursor.colour[static_cast<std::size_t>(cursorColour)];
+        colourSent_ = cursorColour;
         coloursUsed_ = true;
     }
     // Where the cursor's colour cannot be set, a terminal may draw it in the foreground of the

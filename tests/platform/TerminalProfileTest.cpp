@@ -53,9 +53,9 @@ struct TermCase {
 constexpr TermCase kTermCases[] = {
     {"xterm-256color", 256, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
     {"xterm", 8, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
-    {"rxvt-unicode-256color", 256, false, true, "\x1b=", "\x1b[2 q"},
+    {"rxvt-unicode-256color", 256, false, true, "\x1b=", ""},
     {"screen", 8, false, true, "\x1b[?1h\x1b=", "\x1b[0 q"},
-    {"tmux-256color", 256, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
+    {"tmux-256color", 256, false, true, "\x1b[?1h\x1b=", "\x1b[0 q"},
     {"linux", 8, false, true, "", "\x1b[?25h\x1b[?0c"},
     {"vt100", 8, false, true, "\x1b[?1h\x1b=", ""},  // no colours in terminfo: the ANSI eight
     {"dumb", 8, true, false, "", ""},                // cannot place the cursor
@@ -202,14 +202,19 @@ TEST(TerminalProfile, CursorShapeAndColourByFamily) {
          TerminalFamily::Xterm, "\x1b[2 q", "\x1b[2 q", true},
         {"xterm entry without Se: a steady block, not 0", Who("xterm-new"),
          EntryWith("\x1b[2 q", "", false), TerminalFamily::Xterm, "\x1b[2 q", "\x1b[2 q", true},
-        {"urxvt: no Ss, no Cs", Who("rxvt-unicode-256color"), EntryWith("", "", false),
-         TerminalFamily::Rxvt, "\x1b[2 q", "\x1b[2 q", true},
+        {"urxvt: left alone, as neither can be given back", Who("rxvt-unicode-256color"),
+         EntryWith("", "", false), TerminalFamily::Rxvt, "", "", false},
+        {"urxvt, even with an entry that has Ss, Se and Cs", Who("rxvt-unicode-256color"),
+         EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Rxvt, "", "", false},
         {"st: its own Se", Who("st-256color"), EntryWith("\x1b[2 q", "\x1b[2 q", false),
          TerminalFamily::St, "\x1b[2 q", "\x1b[2 q", false},
         {"mlterm: its block, as its thin cursors cannot be seen on black", Who("mlterm"),
          EntryWith("", "", false), TerminalFamily::Mlterm, "", "", false},
         {"VTE calling itself xterm", Who("xterm-256color", true), EntryWith("", "", false),
          TerminalFamily::Vte, "\x1b[2 q", "\x1b[0 q", true},
+        {"VTE with xterm's entry, whose Se is a steady block", Who("xterm-256color", true),
+         EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Vte, "\x1b[2 q", "\x1b[0 q",
+         true},
         {"kitty without its entry", Who("xterm-kitty"), TerminfoEntry{}, TerminalFamily::Kitty,
          "\x1b[2 q", "\x1b[0 q", true},
         {"alacritty's Se of 0", Who("alacritty"), EntryWith("\x1b[2 q", "\x1b[0 q", false),
@@ -239,6 +244,33 @@ TEST(TerminalProfile, CursorShapeAndColourByFamily) {
     }
 }
 
+// The style is asked only where DECRQSS is the way to give it back, and never through GNU screen.
+TEST(TerminalProfile, TheCursorStyleIsAskedOnlyOfXterm) {
+    const std::string query = "\x1bP$q q\x1b\\\x1b[c";
+    struct Case {
+        const char* what;
+        TerminalIdentity identity;
+        bool asks;
+    };
+    TerminalIdentity inScreen = Who("xterm-256color");
+    inScreen.insideScreen = true;
+    const Case cases[] = {
+        {"xterm", Who("xterm-256color"), true},
+        {"GNU screen with TERM=xterm", inScreen, false},
+        {"GNU screen", Who("screen-256color"), false},
+        {"VTE", Who("xterm-256color", true), false},
+        {"kitty", Who("xterm-kitty"), false},
+        {"urxvt", Who("rxvt-unicode-256color"), false},
+        {"tmux", Who("tmux-256color"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TerminalProfile profile =
+            ProfileOf(c.identity, EntryWith("\x1b[2 q", "\x1b[2 q", true));
+        EXPECT_EQ(profile.shapeQuery, c.asks ? query : "");
+    }
+}
+
 TEST(TerminalProfile, LinuxConsoleSizesItsCursorWithCvvisAndCnorm) {
     TerminfoEntry entry = EntryWith("", "", false);
     entry.normalCursor = "\x1b[?25h\x1b[?0c";
@@ -258,7 +290,7 @@ TEST(TerminalProfile, CursorColoursAreThePcPalette) {
     EXPECT_EQ(RgbText(7), "rgb:aa/aa/aa");
     EXPECT_EQ(RgbText(12), "rgb:ff/55/55");
     EXPECT_EQ(RgbText(15), "rgb:ff/ff/ff");
-    const TerminalProfile xterm = ProfileOf(Who("rxvt-unicode"), EntryWith("", "", false));
+    const TerminalProfile xterm = ProfileOf(Who("xterm-new"), EntryWith("", "", false));
     EXPECT_EQ(xterm.caps.cursor.colour[14], "\x1b]12;rgb:ff/ff/55\a");
 }
 

@@ -89,6 +89,27 @@ TEST(RendererCursor, TheBlankUnderTheCursorHasItsOwnForeground) {
 }
 
 // Typing a line: each key changes a cell and moves the cursor; a move alone is a change too.
+// The block over a letter never takes that letter's own colour, which would hide it where the
+// terminal draws the letter in the cell's foreground; over a blank it is the typing colour.
+TEST(RendererCursor, TheCursorColourLeavesTheLetterUnderItReadable) {
+    TerminalCaps caps = Caps(16);
+    for (int colour = 0; colour < 16; ++colour)
+        caps.cursor.colour[static_cast<std::size_t>(colour)] = "<" + std::to_string(colour) + ">";
+    caps.cursor.colourReset = "<reset>";
+    RendererRig rig(caps);
+    Screen screen = BlankScreen();
+    Put(screen, 22, 1, "? yes ", 5);
+    screen.cursorRow = 22;
+    screen.cursorColumn = 6;
+    screen.cursorShape = CursorShape::Block;
+    EXPECT_NE(rig.show(screen).find("<5>"), std::string::npos) << "the typing colour on a blank";
+    screen.cursorColumn = 3;
+    EXPECT_NE(rig.show(screen).find("<13>"), std::string::npos) << "the other brightness on y";
+    Put(screen, 22, 3, "Y", 14);
+    EXPECT_NE(rig.show(screen).find("<6>"), std::string::npos) << "and the other way round";
+    EXPECT_NE(rig.renderer.finish(screen).find("<reset>"), std::string::npos);
+}
+
 TEST(RendererCursor, MovesAndShapeChangesAreSent) {
     RendererRig rig;
     Screen screen = BlankScreen();
