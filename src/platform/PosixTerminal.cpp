@@ -6,16 +6,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
+#include "console/Clock.h"
+#include "platform/PosixSignals.h"
+#include "platform/TerminalGuardian.h"
 #include "platform/WriteAll.h"
+#include "terminal/Renderer.h"
 
 namespace sneer {
 
@@ -85,8 +91,18 @@ void PosixTerminal::DivertedStandardError::putBack() {
     saved_ = -1;
 }
 
+struct PosixTerminal::Parts {
+    explicit Parts(const TerminalCaps& caps) : renderer(caps) {}
+    Renderer renderer;
+    termios saved{};
+    SignalSetup signals;
+    TerminalGuardian guardian;
+};
+
 PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
-    : clock_(clock), profile_(std::move(profile)), renderer_(profile_.caps) {
+    : clock_(clock), profile_(std::move(profile)), parts_(std::make_unique<Parts>(profile_.caps)),
+      renderer_(parts_->renderer), saved_(parts_->saved), signals_(parts_->signals),
+      guardian_(parts_->guardian) {
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
         throw std::runtime_error("standard input is not a terminal");
     // Before any other thread exists, so that the sound thread inherits the blocked signals.

@@ -2,20 +2,25 @@
 // deadline, drawing through Renderer, and the terminal given back on every way out.
 #pragma once
 
-#include <termios.h>
-
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "console/Clock.h"
+#include "console/Screen.h"
 #include "console/Terminal.h"
-#include "platform/PosixSignals.h"
-#include "terminal/Renderer.h"
-#include "platform/TerminalGuardian.h"
+#include "console/Time.h"
 #include "platform/TerminalProfile.h"
 
+struct termios;
+
 namespace sneer {
+
+class Clock;
+class Renderer;
+class TerminalGuardian;
+struct SignalSetup;
 
 // True when standard input and standard output are both terminals.
 bool StandardStreamsAreTerminals();
@@ -87,10 +92,15 @@ private:
     Clock& clock_;
     DivertedStandardError stderr_;
     TerminalProfile profile_;
-    Renderer renderer_;
-    termios saved_{};
-    SignalSetup signals_;
-    TerminalGuardian guardian_;  // gives the terminal back should the program die by a signal
+    // The renderer, the saved settings, the signal handlers and the guardian live in parts_, out
+    // of this header, so that the wiring does not compile termios, the signals and the terminal
+    // protocol; the references name them.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    Renderer& renderer_;
+    termios& saved_;
+    SignalSetup& signals_;
+    TerminalGuardian& guardian_;  // gives the terminal back should the program die by a signal
     bool raw_ = false;
     bool restored_ = false;
     bool finishWritten_ = false;  // finish drew the last frame and showed the cursor already
