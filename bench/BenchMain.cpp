@@ -1,6 +1,6 @@
 // `make bench`: runs every benchmark against the game binary named on the command line and
 // prints one table. The same program also serves as the reference and helper processes the
-// benchmarks start (--spin, --echo, --tones, --headless).
+// benchmarks start (--spin, --echo, --hold, --tones, --headless).
 // Usage: mean-sneer-bench GAME [--only NAME...]
 #include <poll.h>
 #include <termios.h>
@@ -34,7 +34,7 @@ int RunSpinner(double seconds) {
 
 namespace {
 
-// Echoes every byte back as soon as it comes, in raw mode: the pty's own round trip.
+// Echoes every byte back as soon as it comes, in raw mode: a user-space process's round trip.
 int RunEcho() {
     termios raw{};
     tcgetattr(STDIN_FILENO, &raw);
@@ -49,6 +49,18 @@ int RunEcho() {
     return 0;
 }
 
+// Holds the terminal open with the line discipline's echo on and never reads it, so that every
+// key typed comes back from the kernel alone; ends when it is killed or the terminal hangs up.
+int RunHold() {
+    termios cooked{};
+    tcgetattr(STDIN_FILENO, &cooked);
+    cooked.c_lflag |= ECHO;
+    tcsetattr(STDIN_FILENO, TCSANOW, &cooked);
+    std::fputs("ready", stdout);
+    std::fflush(stdout);
+    for (;;) pause();
+}
+
 }  // namespace
 
 }  // namespace sneer::bench
@@ -59,6 +71,7 @@ int main(int argc, char** argv) {
         const std::string mode = argv[1];
         if (mode == "--spin") return RunSpinner(argc > 2 ? std::atof(argv[2]) : 10);
         if (mode == "--echo") return RunEcho();
+        if (mode == "--hold") return RunHold();
         if (mode == "--tones") return RunTones(argc > 2 ? argv[2] : "");
         if (mode == "--headless") return RunHeadless(argc > 2 ? std::atol(argv[2]) : 10'000'000);
     }

@@ -20,10 +20,12 @@ struct BenchSetup {
 void IdleCpu(const BenchSetup& setup, std::vector<Row>& rows);
 // Bytes of an unchanged turn, a move turn and the first frames, against a full redraw.
 void TerminalBytes(const BenchSetup& setup, std::vector<Row>& rows);
-// From a key written into the pty to the first byte of the redrawn board, against a pty echo.
+// From a key written into the pty to the first byte of the redrawn board, against a user-space
+// process that echoes each key and against the kernel's own echo.
 void KeyLatency(const BenchSetup& setup, std::vector<Row>& rows);
 // Exec to the first title frame, and peak RSS, with each sound driver, against a trivial
-// program; the guardian's RSS and PSS.
+// program; where uprobes are allowed, how much of it is over when `_start` is reached; the
+// guardian's RSS and PSS.
 void StartUp(const BenchSetup& setup, std::vector<Row>& rows);
 // The death tones through SDL's disk driver: lengths, gaps and PlayTone's return times; how
 // late the first tone of a run is heard.

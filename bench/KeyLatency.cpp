@@ -1,10 +1,12 @@
 // Key-to-frame latency: from a key written into the pty to the first byte of the redrawn board,
 // over 200 moves in a game without enemies. Each key is written 30 ms after the previous frame,
 // once the 20 ms board delay is over, so the game is in its key wait and the figure holds no
-// part of that delay. Reference: a process that echoes each byte back at once, measured the same
-// way, which is what the pty and the scheduler cost by themselves. The two take turns key by key,
-// so that both meet the machine's load alike, and the game is held to the echo's figure of the
-// same run: an absolute limit would fail on a loaded machine where the echo itself is slow.
+// part of that delay. Two references, measured the same way: a user-space process that echoes
+// each byte back at once, which is what the pty and the scheduler's wake-up of a reader cost;
+// and the kernel's own echo, the line discipline's with no process reading, which is the pty
+// alone. The three take turns key by key, so that all meet the machine's load alike, and the
+// game is held to the echo process's figure of the same run: an absolute limit would fail on a
+// loaded machine where the echo itself is slow.
 #include <algorithm>
 
 #include "bench/Benchmarks.h"
@@ -16,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr int kKeys = 200;
-// What the game may add to the echo's 99th percentile.
+// What the game may add to the echo process's 99th percentile.
 constexpr double kMaxOverEchoMs = 0.3;
 
 struct Spread {
@@ -48,39 +50,49 @@ void MeasureKey(PtyProcess& process, const char* key, std::vector<double>& ms) {
 
 void KeyLatency(const BenchSetup& setup, std::vector<Row>& rows) {
     PtyProcess echo({setup.self, "--echo"});
+    PtyProcess kernelEcho({setup.self, "--hold"});
     echo.readUntilQuiet(100ms, BenchClock::now() + 2s);
+    kernelEcho.readUntilQuiet(100ms, BenchClock::now() + 2s);
     auto game = StartAtTitle(setup.binary);
     if (!EnterHiddenGame(*game)) {
         rows.push_back({"Key-to-frame latency", "not reached", "", "", kNotMeasured});
         return;
     }
     std::vector<double> echoMs;
+    std::vector<double> kernelEchoMs;
     std::vector<double> gameMs;
     for (int i = 0; i < kKeys; ++i) {
         const char* key = i % 2 == 0 ? "6" : "4";
         MeasureKey(echo, key, echoMs);
+        MeasureKey(kernelEcho, key, kernelEchoMs);
         MeasureKey(*game, key, gameMs);
     }
     // An echo that misses keys leaves nothing to compare with; a game that does has failed.
-    if (echoMs.size() < kKeys || gameMs.empty()) {
+    if (echoMs.size() < kKeys || kernelEchoMs.size() < kKeys || gameMs.empty()) {
         rows.push_back({"Key-to-frame latency",
-                        Format("%zu of %d keys answered, by the echo %zu", gameMs.size(), kKeys,
-                               echoMs.size()),
+                        Format("%zu of %d keys answered, by the echo process %zu, by the "
+                               "kernel's echo %zu",
+                               gameMs.size(), kKeys, echoMs.size(), kernelEchoMs.size()),
                         "", "", kNotMeasured});
         return;
     }
     const Spread spread = SpreadOf(gameMs);
     const Spread reference = SpreadOf(echoMs);
-    const std::string echoed =
-        Format("pty echo: median %.3f, p99 %.3f ms", reference.median, reference.p99);
+    const Spread kernel = SpreadOf(kernelEchoMs);
+    const std::string echoed = Format("user-space echo process: median %.3f, p99 %.3f ms",
+                                      reference.median, reference.p99);
     rows.push_back({Format("Key-to-frame latency, median (%d keys)", kKeys),
                     Format("%.3f ms", spread.median), echoed, "", kNoTarget});
     rows.push_back(
         {"Key-to-frame latency, 99th percentile",
-         Format("%.3f ms (max %.3f, %zu answered), echo + %.3f ms", spread.p99, spread.max,
+         Format("%.3f ms (max %.3f, %zu answered), echo process %+.3f ms", spread.p99, spread.max,
                 gameMs.size(), spread.p99 - reference.p99),
-         echoed, Format("<= echo + %.1f ms", kMaxOverEchoMs),
+         echoed, Format("<= echo process + %.1f ms", kMaxOverEchoMs),
          Verdict(spread.p99 <= reference.p99 + kMaxOverEchoMs && gameMs.size() == kKeys)});
+    rows.push_back(
+        {"Key round trip through the kernel's echo alone, no process reading",
+         Format("median %.3f, p99 %.3f ms (max %.3f)", kernel.median, kernel.p99, kernel.max),
+         echoed, "", kNoTarget});
 }
 
 }  // namespace sneer::bench

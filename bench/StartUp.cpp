@@ -5,12 +5,16 @@
 // None of them may matter, since no tone sounds before the first death. Reference: a C program
 // that prints one line and links nothing but the C library, run in the same rounds, one start of
 // it before each start of the game. Then the guardian's share of memory, read from the kernel
-// while the game stands on its title screen.
+// while the game stands on its title screen. Where the kernel allows uprobes, in starts of their
+// own, the instant each program reaches its own `_start`: what the kernel's exec and the dynamic
+// loader take of its start-up.
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "bench/Benchmarks.h"
+#include "bench/EntryProbe.h"
 #include "bench/GameDriver.h"
 
 namespace sneer::bench {
@@ -23,16 +27,23 @@ constexpr int kRounds = 20;
 constexpr double kMaxRatio = 1.5;
 constexpr long kMaxRssKb = 4096;
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 struct Starts {
+    struct Shown {
+        pid_t pid;
+        Instant forked;
+        double ms;
+    };
     std::vector<double> ms;
+    std::vector<Shown> shown;
     long maxRssKb = 0;
     int failed = 0;
 
-    double median() const {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    }
+    double median() const { return Median(ms); }
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
@@ -62,6 +73,7 @@ void StartOnce(const std::vector<std::string>& argv, const PtyOptions& options, 
         return;
     }
     starts.ms.push_back(Ms(process.started(), at));
+    starts.shown.push_back({process.pid(), process.started(), starts.ms.back()});
     starts.maxRssKb = std::max(starts.maxRssKb, PeakRssKb(process.pid()));
     process.write(game ? "q" : "\n");
     process.wait(BenchClock::now() + 5s);
@@ -95,6 +107,64 @@ pid_t GuardianOf(pid_t game) {
     pid_t child = -1;
     children >> child;
     return child;
+}
+
+// Fork to `_start` of every start shown, and its share of the start-up to the first frame.
+struct Entries {
+    std::vector<double> ms;
+    std::vector<double> shares;
+    int missed = 0;
+};
+
+Entries EntriesOf(const Starts& starts, const std::map<pid_t, Instant>& hits) {
+    Entries entries;
+    for (const Starts::Shown& start : starts.shown) {
+        const auto hit = hits.find(start.pid);
+        if (hit == hits.end()) {
+            ++entries.missed;
+            continue;
+        }
+        entries.ms.push_back(Ms(start.forked, hit->second));
+        entries.shares.push_back(entries.ms.back() / start.ms);
+    }
+    return entries;
+}
+
+// In rounds of their own, after the others, so that no figure above holds a probe's trap.
+void EntryShare(const BenchSetup& setup, std::vector<Row>& rows) {
+    const std::string figure =
+        "Fork to the program's _start: the kernel's exec, the dynamic loader";
+    EntryProbe gameEntry(setup.binary);
+    EntryProbe referenceEntry(setup.reference);
+    const std::string& unavailable =
+        gameEntry.unavailable().empty() ? referenceEntry.unavailable() : gameEntry.unavailable();
+    if (!unavailable.empty()) {
+        rows.push_back({figure, "not measured here: " + unavailable, "", "", kNoTarget});
+        return;
+    }
+    Starts games;
+    Starts references;
+    for (int round = 0; round < kRounds; ++round) {
+        StartOnce({setup.reference}, {}, false, references);
+        StartOnce({setup.binary}, {}, true, games);
+    }
+    const Entries ours = EntriesOf(games, gameEntry.hits());
+    const Entries theirs = EntriesOf(references, referenceEntry.hits());
+    const std::string referenceText =
+        Format("C program printing a line: %.2f ms, %.0f %% of its start-up", Median(theirs.ms),
+               100 * Median(theirs.shares));
+    if (games.failed > 0 || references.failed > 0 || ours.missed > 0 || theirs.missed > 0) {
+        rows.push_back(
+            {figure,
+             Format("%d of %d starts not shown or without a hit, %d of the reference's",
+                    games.failed + ours.missed, kRounds, references.failed + theirs.missed),
+             referenceText, "", kNotMeasured});
+        return;
+    }
+    rows.push_back({Format("%s (median of %d)", figure.c_str(), kRounds),
+                    Format("%.2f ms, %.0f %% of the start-up to the title frame", Median(ours.ms),
+                           100 * Median(ours.shares)),
+                    referenceText, "", kNoTarget});
 }
 
 void Guardian(const BenchSetup& setup, std::vector<Row>& rows) {
@@ -165,6 +235,7 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
                         reference, Format("<= %ld KB", kMaxRssKb),
                         Verdict(driver.starts.maxRssKb <= kMaxRssKb)});
     }
+    EntryShare(setup, rows);
     Guardian(setup, rows);
 }
 
