@@ -21,10 +21,15 @@ class ToneOutput;
 class ToneQueue;
 struct Charset;
 
-// Keys typed and not yet taken. Input is read only while there is room, so keys beyond this wait
-// in the terminal's own buffer instead of being lost; only the rest of a key sequence already
-// begun is read into a full queue, so that the sequence is not cut in two.
-inline constexpr std::size_t kKeyQueueSize = 256;
+// Keys typed and not yet taken: as many as the PC's keyboard buffer held. Input goes on being
+// read while the queue is full, and a key that arrives then is dropped, as the PC dropped the
+// keystrokes that came while its buffer was full, so a paste or a flood of keys steers the game
+// for 15 turns at most instead of for minutes. A key is judged once decoded, so an escape
+// sequence is dropped or kept whole, never cut in two.
+inline constexpr std::size_t kKeyQueueSize = 15;
+
+// The most input bytes one read takes, whether the queue has room or not.
+inline constexpr std::size_t kInputReadBytes = 512;
 
 class TextConsole {
 public:
@@ -86,12 +91,10 @@ private:
     // Draws, then waits until a key is queued (if stopOnKey) or the deadline passes; a deadline
     // in gameTime moves on by the time the terminal holds the game meanwhile.
     void waitUntil(Nanos deadline, bool stopOnKey, bool gameTime);
-    // Reads and decodes the input that arrives by deadline, as much as the queue has room for.
+    // Reads and decodes the input that arrives by deadline; keys beyond a full queue are dropped.
     void pumpInput(Nanos deadline);
     // The oldest queued key, or one with an empty text.
     KeyPress takeKey();
-    // Queued keys leave room for this many more bytes of input.
-    std::size_t roomForInput() const;
     // True when some cell blinks; scans the cells only while one may (see mayBlink_).
     bool anyCellBlinks();
 

@@ -31,23 +31,12 @@ Nanos After(Nanos now, Nanos timeout) {
 
 }  // namespace
 
-std::size_t TextConsole::roomForInput() const {
-    // Every key takes at least one byte, so reading no more bytes than there are free slots
-    // (less the bytes the decoder holds of a sequence not yet complete) never decodes more keys
-    // than fit; the rest waits in the terminal's own buffer.
-    std::size_t taken = keys_.size() + decoder_.pendingSize();
-    if (taken < kKeyQueueSize) return kKeyQueueSize - taken;
-    // A sequence cut off by a full queue would be settled by the Esc timeout as the wrong keys,
-    // so its bytes go on being read one at a time until it is complete; the queue then holds at
-    // most the few keys more that one sequence decodes into.
-    return decoder_.pendingSize() > 0 ? 1 : 0;
-}
-
 void TextConsole::pumpInput(Nanos deadline) {
     std::string bytes;
-    terminal_.readInput(deadline, roomForInput(), bytes);
+    terminal_.readInput(deadline, kInputReadBytes, bytes);
     // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
-    for (KeyPress& key : decoder_.feed(bytes, clock_.now())) keys_.push_back(std::move(key));
+    for (KeyPress& key : decoder_.feed(bytes, clock_.now()))
+        if (keys_.size() < kKeyQueueSize) keys_.push_back(std::move(key));
     for (const TerminalReply& reply : decoder_.takeReplies()) terminal_.replied(reply);
 }
 

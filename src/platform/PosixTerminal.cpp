@@ -15,9 +15,11 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "console/Clock.h"
+#include "console/KeyDecoder.h"
 #include "platform/PosixSignals.h"
 #include "platform/TerminalGuardian.h"
 #include "platform/WriteAll.h"
@@ -60,9 +62,31 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 // Ctrl+C as raw mode delivers it: the one way out of a hold for a window that cannot grow.
 constexpr char kCtrlC = '\x03';
 
-// Keys typed during a hold beyond this many bytes are dropped; what a player types while waiting
-// for a window to grow is far less.
-constexpr std::size_t kHeldInputLimit = 65536;
+// Keys typed during a hold are kept up to this many bytes, as many as the kernel's own input
+// buffer of a terminal holds; the rest is read and dropped. The console keeps no more than 15
+// keys of them, which this holds many times over, with room for the replies to the game's own
+// queries that come in between.
+constexpr std::size_t kHeldInputLimit = 4096;
+
+// How much of bytes, which were cut off at the limit, may be kept without keeping part of a key:
+// the end goes back before a character from 128 up that may lack its last bytes (UTF-8 takes up
+// to four), and before an escape sequence that may lack its last bytes (the last Esc, when no
+// more than a key sequence's length back; an Esc and a backslash end a string and are whole).
+std::size_t WholeKeysEnd(std::string_view bytes) {
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t end = bytes.size();
+    std::size_t lead = end;  // back over the continuation bytes at the end
+    while (lead > 0 && end - lead < 3 && (at(lead - 1) & 0xC0) == 0x80) --lead;
+    if (lead > 0 && at(lead - 1) >= 0xC0) {
+        end = lead - 1;
+    } else {
+        end = lead;
+    }
+    const std::size_t esc = bytes.substr(0, end).find_last_of('\x1b');
+    const bool stringEnd = end - esc == 2 && bytes[esc + 1] == '\\';
+    if (esc != std::string_view::npos && end - esc <= kMaxSequenceBytes && !stringEnd) end = esc;
+    return end;
+}
 
 }  // namespace
 
@@ -193,6 +217,7 @@ void PosixTerminal::repaint() {
 
 void PosixTerminal::holdWhileUnseen() {
     const Nanos start = clock_.now();
+    bool dropping = false;  // the kept bytes have reached the limit
     for (;;) {
         actOnSignals();  // a resize draws again, and may end the hold
         if (!unseen_) break;
@@ -207,8 +232,15 @@ void PosixTerminal::holdWhileUnseen() {
             std::string typed;
             readWaiting(512, typed);
             if (typed.find(kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
-            heldInput_ +=
-                typed.substr(0, kHeldInputLimit - std::min(kHeldInputLimit, heldInput_.size()));
+            if (dropping) continue;
+            heldInput_ += typed;
+            if (heldInput_.size() > kHeldInputLimit) {
+                // From here on to the end of the hold everything is dropped, so the cut is made
+                // once, where no key is cut in two.
+                heldInput_.resize(
+                    WholeKeysEnd(std::string_view(heldInput_).substr(0, kHeldInputLimit)));
+                dropping = true;
+            }
         } else if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             throw ConsoleClosed(0);
         }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,16 @@ public:
     }
 };
 
+// The bytes a process has read so far, by /proc/<pid>/io.
+std::size_t BytesRead(pid_t pid) {
+    std::istringstream io(ReadProcFile("/proc/" + std::to_string(pid) + "/io"));
+    std::string name;
+    std::size_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return 0;
+}
+
 // The id of the session's one pane, for the tmux commands that want a target.
 std::string PaneId(TmuxSession& session) {
     std::string id = session.tmux({"list-panes", "-a", "-F", "#{pane_id}"});
@@ -96,22 +107,32 @@ TEST(Hardening, PasteOf100KilobytesIntoTheColourAnswerKeepsTheLine) {
     while (paste.size() < 100 * 1024) paste += pattern;
     paste.resize(100 * 1024);
     { std::ofstream(game.dir().file("paste"), std::ios::binary) << paste; }
+    const pid_t pid = game.pid();
+    ASSERT_NE(pid, 0);
+    const std::size_t readBefore = BytesRead(pid);
     game.pane().tmux({"load-buffer", game.dir().file("paste")});
     game.pane().tmux({"paste-buffer", "-t", PaneId(game.pane())});
 
-    // The line keeps its first 255 characters after "? ": they wrap over four rows, scrolling
-    // the question up, and every key beyond them was refused with a beep.
-    const std::string line = "? " + paste.substr(0, 255);
-    auto shows = [&](const std::string& shownLine) {
-        return game.row(21) == shownLine.substr(0, 80) &&
-               game.row(22) == shownLine.substr(80, 80) &&
-               game.row(23) == shownLine.substr(160, 80) && game.row(24) == shownLine.substr(240);
-    };
-    ASSERT_TRUE(
-        game.pane().waitFor([&] { return shows(line); }, 60s, "the first 255 pasted characters"));
-    EXPECT_EQ(game.row(19), "Do you have a color monitor? (yes/no)");
-    EXPECT_EQ(game.row(20), "(default=yes)");
-
+    // The game reads the whole paste, and the keys that came while its queue of 15 was full are
+    // gone: none is left to answer the question or steer the title screen afterwards. The bytes
+    // it has read are counted from the outside, in /proc/<pid>/io.
+    ASSERT_TRUE(game.pane().waitFor([&] { return BytesRead(pid) >= readBefore + paste.size(); },
+                                    60s, "the game to read the whole paste"));
+    // The line is full: 255 characters after "? ", wrapped over four rows that scroll the
+    // question up. They are the pasted ones in their order, the first 15 among them, since the
+    // queue was empty when the paste began; every key beyond the line's end was refused.
+    auto shownLine = [&] { return game.row(21) + game.row(22) + game.row(23) + game.row(24); };
+    ASSERT_TRUE(game.pane().waitFor([&] { return shownLine().size() == 2 + 255; }, kWait,
+                                    "a full line of 255 characters"));
+    const std::string line = shownLine();
+    EXPECT_EQ(line.substr(0, 2 + 15), "? " + paste.substr(0, 15));
+    std::size_t at = 0;
+    for (char ch : line.substr(2)) {
+        at = paste.find(ch, at);
+        ASSERT_NE(at, std::string::npos) << "the line is not made of pasted characters in order";
+        ++at;
+    }
+    auto shows = [&](const std::string& expected) { return shownLine() == expected; };
     // Still responsive once the paste has been read: the last character can be changed, and
     // the answer ends the question.
     game.pane().sendKey("BSpace");

@@ -360,6 +360,92 @@ TEST_F(OnPseudoTerminal, TooSmallHoldsTheWaitUntilLargeEnough) {
     }
 }
 
+// A stop from outside, the window made smaller while stopped (the stopped program gets no
+// SIGWINCH: the shell in the foreground does), then continued: the size is asked again, so the
+// screen that no longer fits gives way to the notice instead of being drawn for the old size.
+TEST_F(OnPseudoTerminal, ContinuedOnASmallerWindowShowsTheNotice) {
+    std::string notice;
+    Nanos held{};
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        terminal.present(TallScreen(), true);
+        outputUntil("world");
+        pty_.resize(10, 30);
+        raise(SIGCONT);
+        std::thread helper([&] {
+            notice = outputUntil("ends it.");  // the notice's last words, wrapped to 30 columns
+            pty_.resize(25, 80);
+            kill(getpid(), SIGWINCH);
+        });
+        std::string bytes;
+        terminal.readInput(clock_.now() + 1ms, 0, bytes);
+        helper.join();
+        held = terminal.timeHeld();
+    });
+    EXPECT_NE(notice.find("(it is 30 x 10)"), std::string::npos) << notice;
+    EXPECT_GT(held, Nanos::zero()) << "the game went on unseen";
+}
+
+// Keys typed during a hold are kept up to 4096 bytes, as many as the kernel's own input buffer
+// of a terminal holds, and the rest is read and dropped; where the limit falls inside a key, all
+// of that key goes, never a part of it.
+TEST_F(OnPseudoTerminal, AHoldKeepsItsKeysUpToALimitAndCutsNoKeyInTwo) {
+    constexpr std::size_t kLimit = 4096;
+    const std::string upToLimit(kLimit - 1, 'x');
+    const std::string after(100, 'y');
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"within the limit", "abc\x1b[A", "abc\x1b[A"},
+        {"far beyond it", std::string(3 * kLimit, 'x'), std::string(kLimit, 'x')},
+        {"an arrow across it", upToLimit + "\x1b[A" + after, upToLimit},
+        {"a character of two bytes across it", upToLimit + "\xc3\xa9" + after, upToLimit},
+        {"a character of three bytes across it", std::string(kLimit - 2, 'x') + "\xe2\x94\x80",
+         std::string(kLimit - 2, 'x')},
+        {"an arrow further back than a key can be long",
+         std::string(kLimit - 40, 'x') + "\x1b[A" + after,
+         std::string(kLimit - 40, 'x') + "\x1b[A" + after.substr(0, 37)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string kept;
+        int leftInTerminal = -1;
+        onTerminal([&] {
+            PosixTerminal terminal(clock_);
+            terminal.present(TallScreen(), true);
+            outputUntil("world");
+            pty_.resize(20, 60);
+            raise(SIGWINCH);
+            std::thread helper([&] {
+                outputUntil(kNoticeWayOut);
+                // More than the terminal's buffer takes: the write goes on as the hold reads.
+                pty_.write(c.typed);
+                auto deadline = std::chrono::steady_clock::now() + 5s;
+                while (ioctl(slave_, FIONREAD, &leftInTerminal) == 0 && leftInTerminal > 0 &&
+                       std::chrono::steady_clock::now() < deadline)
+                    usleep(1000);
+                pty_.resize(25, 80);
+                kill(getpid(), SIGWINCH);
+            });
+            std::string bytes;
+            terminal.readInput(clock_.now() + 1ms, 0, bytes);  // the hold
+            helper.join();
+            for (;;) {
+                std::string more;
+                terminal.readInput(clock_.now() - 1ms, 512, more);
+                if (more.empty()) break;
+                kept += more;
+            }
+        });
+        EXPECT_EQ(leftInTerminal, 0) << "the hold left bytes unread";
+        EXPECT_EQ(kept.size(), c.kept.size());
+        EXPECT_TRUE(kept == c.kept) << "the kept bytes differ";
+    }
+}
+
 TEST_F(OnPseudoTerminal, KeysNotReadAreDroppedAtTheEnd) {
     int waitingAfter = -1;
     onTerminal([&] {

@@ -383,6 +383,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnLoop, ::testing::ValuesIn(kTurnCases),
                              return "case" + std::to_string(info.index);
                          });
 
+// A paste of 1000 keys in play: the queue keeps its first 15 and drops the rest, so a "q" typed
+// after it, once the game has begun taking the pasted keys, leaves within 16 turns instead of
+// after 1000 board delays (20 s).
+TEST(TurnLoop, AQTypedAfterAPasteActsWithinSixteenTurns) {
+    PlayRig rig;
+    rig.Type(std::string(1000, '5'));  // no direction: the player stands still
+    rig.terminal.typeAt(rig.clock.now() + std::chrono::milliseconds(50), "q");
+    int turns = 0;
+    Step step = Step::PlayTurn;
+    while (step == Step::PlayTurn && turns < 1100) {
+        step = PlayTurn(rig.game);
+        ++turns;
+    }
+    EXPECT_EQ(step, Step::TitleScreen);
+    EXPECT_LE(turns, 16);
+}
+
 // The key wait ends at the first key, and without one it lasts turnPolls polls.
 TEST(WaitForKey, WaitsTurnPollsPollsForAKey) {
     struct Case {
