@@ -14,10 +14,8 @@
 #include "console/NumberText.h"
 #include "console/Screen.h"
 #include "console/TextConsole.h"
-#include "console/ToneOutput.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/ConsoleRig.h"
 #include "tests/support/ScreenDump.h"
-#include "tests/support/ScriptedTerminal.h"
 
 namespace {
 
@@ -164,10 +162,8 @@ void CheckMatches(const Screen& screen, const ModelConsole& model, bool coloursK
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    sneer::testing::FakeClock clock;
-    sneer::testing::ScriptedTerminal terminal(clock);
-    sneer::SilentToneOutput tones;
-    sneer::TextConsole console(terminal, clock, tones);
+    sneer::testing::ConsoleRig rig;
+    sneer::TextConsole& console = rig.console;
     ModelConsole model;
     bool coloursKnown = true;
     Reader in(data, size);
@@ -249,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 12: {
             // Keys typed, then polled: the queue and the decoder must leave the screen alone.
-            terminal.type(in.text(8));
+            rig.terminal.type(in.text(8));
             for (int polls = in.below(4); polls >= 0; --polls) console.PollKey();
             break;
         }

@@ -18,15 +18,14 @@
 
 #include "console/PcKeys.h"
 #include "console/Screen.h"
+#include "console/Terminal.h"
 #include "console/TextConsole.h"
-#include "console/ToneOutput.h"
 #include "frontend/LineEditor.h"
 #include "frontend/LineItem.h"
 #include "frontend/LineView.h"
 #include "frontend/ReadLine.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/ConsoleRig.h"
 #include "tests/support/ScreenDump.h"
-#include "tests/support/ScriptedTerminal.h"
 
 namespace {
 
@@ -126,10 +125,8 @@ void CheckItem(const std::string& line, const Screen& screen) {
 // The editor and its view, as the line input drives them, on a screen where the line starts at
 // row 1, column 3 (after "? ") and so never scrolls: 255 characters take at most 7 rows.
 void EditOnScreen(const std::vector<Key>& keys, int columns) {
-    sneer::testing::FakeClock clock;
-    sneer::testing::ScriptedTerminal terminal(clock);
-    sneer::SilentToneOutput tones;
-    sneer::TextConsole console(terminal, clock, tones);
+    sneer::testing::ConsoleRig rig;
+    sneer::TextConsole& console = rig.console;
     console.SetTextWidth(columns);
 
     auto start = [&] {
@@ -196,14 +193,12 @@ void EditOnScreen(const std::vector<Key>& keys, int columns) {
 // The whole line input on the scripted terminal, each key arriving 50 ms after the one before,
 // which is long enough for a lone Esc to count as the Esc key.
 void ReadLines(const std::vector<Key>& keys, int columns) {
-    sneer::testing::FakeClock clock;
-    sneer::testing::ScriptedTerminal terminal(clock);
-    sneer::SilentToneOutput tones;
-    sneer::TextConsole console(terminal, clock, tones);
+    sneer::testing::ConsoleRig rig;
+    sneer::TextConsole& console = rig.console;
     console.SetTextWidth(columns);
     console.MoveCursor(23, 1);
-    sneer::Nanos at = clock.now();
-    for (const Key& key : keys) terminal.typeAt(at += std::chrono::milliseconds(50), key.bytes);
+    sneer::Nanos at = rig.clock.now();
+    for (const Key& key : keys) rig.terminal.typeAt(at += std::chrono::milliseconds(50), key.bytes);
     try {
         while (!console.ended()) {
             std::optional<std::string> answer = sneer::ReadLine(console);

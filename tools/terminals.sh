@@ -143,40 +143,53 @@ pixels_apart() {
   compare -metric AE -fuzz 10% "xwd:$1" "xwd:$2" null: 2>&1 | awk '{ printf "%d\n", $1 }'
 }
 
-# wait_screen CLASS...: waits up to 20 s for two shots in a row alike and of one of the
-# classes; the class is left in $class.
-wait_screen() {
-  local previous= i=0 want
-  class=none
-  while [ $i -lt 80 ]; do
+# poll_shots TRIES CHECK [ARG...]: a shot every 0.25 s, at most TRIES of them, until
+# "CHECK ARG..." succeeds; CHECK finds the shot in $shot and the one before it in $previous
+# (empty for the first). The shots in between are removed.
+poll_shots() {
+  local tries=$1 previous= i=0
+  shift
+  while [ $i -lt "$tries" ]; do
     take
-    if [ -n "$previous" ] && cmp -s "$previous" "$shot"; then
-      class=$(classify "$shot")
-      for want in "$@"; do
-        [ "$class" = "$want" ] && { rm -f "$previous"; return 0; }
-      done
+    if "$@"; then
+      [ -n "$previous" ] && rm -f "$previous"
+      return 0
     fi
     [ -n "$previous" ] && rm -f "$previous"
     previous=$shot
     i=$((i + 1))
     sleep 0.25
   done
+  return 1
+}
+
+# Two shots in a row alike, and of one of the classes CLASS...; the class is left in $class.
+steady_of_class() {
+  local want
+  [ -n "$previous" ] && cmp -s "$previous" "$shot" || return 1
+  class=$(classify "$shot")
+  for want in "$@"; do
+    [ "$class" = "$want" ] && return 0
+  done
+  return 1
+}
+
+# wait_screen CLASS...: waits up to 20 s for two shots in a row alike and of one of the
+# classes; the class is left in $class.
+wait_screen() {
+  class=none
+  poll_shots 80 steady_of_class "$@" && return 0
   echo "terminals: $name: no $* screen after 20 s (last shot: $class)" >&2
   return 1
 }
 
 # Waits up to 10 s for the screen to differ from the shot $1.
 wait_change() {
-  local i=0
-  while [ $i -lt 40 ]; do
-    take
-    cmp -s "$1" "$shot" || return 0
-    i=$((i + 1))
-    sleep 0.25
-  done
+  poll_shots 40 differs_from "$1" && return 0
   echo "terminals: $name: the screen did not change" >&2
   return 1
 }
+differs_from() { ! cmp -s "$1" "$shot"; }
 
 # Whether the cursor blinks: eight shots over 1.4 s are not all alike.
 blinks() {

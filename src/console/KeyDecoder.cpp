@@ -58,8 +58,7 @@ void KeyDecoder::takeByte(unsigned char byte, Nanos now, std::vector<KeyPress>& 
     skipReply_ = skip_ == grammar::Skip::ControlSequence && pending_[1] == '['
                      ? grammar::CsiReplyForm(static_cast<unsigned char>(pending_[2]))
                      : nullptr;
-    skipSawEsc_ = skip_ == grammar::Skip::String &&
-                  static_cast<unsigned char>(pending_.back()) == grammar::kEsc;
+    skipSawEsc_ = skip_ == grammar::Skip::String && pending_.back() == control::kEsc;
     skipEscAt_ = arrivals_.back();
     pendingSince_ = arrivals_.front();
     pending_.clear();
@@ -78,13 +77,13 @@ bool KeyDecoder::skipByte(unsigned char byte, Nanos now) {
         skip_ = grammar::Skip::None;
         if (byte == '\\') return true;
         // An Esc that is not the string's end begins a new sequence.
-        pending_.push_back(static_cast<char>(grammar::kEsc));
+        pending_.push_back(control::kEsc);
         arrivals_.push_back(skipEscAt_);
         return false;
     }
     if (byte == grammar::kBel) {
         skip_ = grammar::Skip::None;
-    } else if (byte == grammar::kEsc) {
+    } else if (byte == control::kEsc) {
         skipSawEsc_ = true;
         skipEscAt_ = now;
     }

@@ -111,7 +111,7 @@ KeyToken ParseString(std::string_view b, bool atEnd) {
     for (std::size_t j = 2; j < b.size(); ++j) {
         unsigned char c = static_cast<unsigned char>(b[j]);
         if (c == kBel) return whole(j + 1, j);
-        if (c != kEsc) continue;
+        if (c != control::kEsc) continue;
         if (j + 1 == b.size()) break;
         if (b[j + 1] == '\\') return whole(j + 2, j);
         return j == 2 ? AltOf(2, introducer) : Drop(j);
@@ -143,7 +143,7 @@ KeyToken ParseEscape(std::string_view b, bool atEnd) {
     case 'O': return ParseControlSequence(b, atEnd);
     case ']':
     case 'P': return ParseString(b, atEnd);
-    case kEsc: return ParseMetaPrefixed(b, atEnd);
+    case control::kEsc: return ParseMetaPrefixed(b, atEnd);
     default: break;
     }
     // Esc before a character is how terminals send Alt with it. Where the PC has no Alt code,
@@ -210,7 +210,7 @@ std::uint8_t TypedByte(char32_t ch) {
 
 KeyToken ParseKeyToken(std::string_view b, bool atEnd, const HighBytes& high) {
     const unsigned char first = static_cast<unsigned char>(b[0]);
-    if (first == kEsc) return ParseEscape(b, atEnd);
+    if (first == control::kEsc) return ParseEscape(b, atEnd);
     if (first < 0x80) return ParseAscii(first);
     if (high.utf8) return ParseUtf8(b, atEnd);
     const std::uint8_t byte = high.cp437[first - 0x80];

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/ControlKeys.h"
 #include "console/PcKeys.h"
 #include "console/TerminalReply.h"
 
 namespace sneer::grammar {
 
-inline constexpr unsigned char kEsc = 0x1b;
 inline constexpr unsigned char kBel = 0x07;
 
 // How the rest of a sequence is skipped should it grow too long to keep: a control sequence to

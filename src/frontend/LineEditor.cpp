@@ -3,16 +3,12 @@
 
 #include <cstdint>
 
+#include "console/ControlKeys.h"
 #include "console/PcKeys.h"
 
 namespace sneer {
 
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
-constexpr char kEsc = 27;
-constexpr char kCtrlC = 3;
 
 // What a key text does to the line; None for the keys without an effect of their own (other
 // control keys such as Tab and Ctrl+letters, the keys without a character not named here, Alt
@@ -36,10 +32,10 @@ EditKey KindOf(std::string_view key) {
     if (key.size() == 1) {
         if (static_cast<unsigned char>(key.front()) >= 32) return EditKey::Type;
         switch (key.front()) {
-        case kEnter: return EditKey::Enter;
-        case kCtrlC: return EditKey::Break;
-        case kBackspace: return EditKey::Backspace;
-        case kEsc: return EditKey::Erase;
+        case control::kEnter: return EditKey::Enter;
+        case control::kCtrlC: return EditKey::Break;
+        case control::kBackspace: return EditKey::Backspace;
+        case control::kEsc: return EditKey::Erase;
         default: return EditKey::None;
         }
     }
@@ -61,7 +57,7 @@ EditKey KindOf(std::string_view key) {
 
 std::vector<std::string> LineEditor::keysOf(const KeyPress& key) {
     if (KindOf(key.text) != EditKey::None || key.afterEsc.empty()) return {key.text};
-    return {std::string(1, kEsc), key.afterEsc};
+    return {std::string(1, control::kEsc), key.afterEsc};
 }
 
 LineChange LineEditor::apply(std::string_view key) {

@@ -3,14 +3,13 @@
 
 #include <string>
 
+#include "console/ControlKeys.h"
 #include "frontend/ColourQuestion.h"
 #include "frontend/HiddenCode.h"
 
 namespace sneer {
 
 namespace {
-
-constexpr std::string_view kEnter = "\r";
 
 void DrawTitleScreen(TextConsole& console, int score) {
     // After a game on a colour display the screen has 40 columns; the width switch blanks it
@@ -63,7 +62,7 @@ Step ShowTitleScreen(Game& game) {
             if (console.ended()) return Step::Ended;
         }
         if (key == state.codeWord.substr(0, 1)) EnterHiddenCode(game);
-        if (key == kEnter) return Step::NewGame;
+        if (key == control::kEnterText) return Step::NewGame;
         // Anything else waits for the next key; the screen is not drawn again, so what the
         // question wrote stays on it.
     }

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "console/Clock.h"
+#include "console/ControlKeys.h"
 #include "console/KeyDecoder.h"
 #include "platform/PosixSignals.h"
 #include "platform/TerminalGuardian.h"
@@ -58,9 +59,6 @@ timespec ToTimespec(Nanos duration) {
 }
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-// Ctrl+C as raw mode delivers it: the one way out of a hold for a window that cannot grow.
-constexpr char kCtrlC = '\x03';
 
 // Keys typed during a hold are kept up to this many bytes, as many as the kernel's own input
 // buffer of a terminal holds; the rest is read and dropped. The console keeps no more than 15
@@ -231,7 +229,8 @@ void PosixTerminal::holdWhileUnseen() {
         if ((input.revents & POLLIN) != 0) {
             std::string typed;
             readWaiting(512, typed);
-            if (typed.find(kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
+            // Ctrl+C: the one way out of a hold for a window that cannot grow.
+            if (typed.find(control::kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
             if (dropping) continue;
             heldInput_ += typed;
             if (heldInput_.size() > kHeldInputLimit) {
