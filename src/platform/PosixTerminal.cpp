@@ -24,6 +24,7 @@
 #include "platform/PosixSignals.h"
 #include "platform/TerminalGuardian.h"
 #include "platform/WriteAll.h"
+#include "terminal/CursorStyleReply.h"
 #include "terminal/Renderer.h"
 
 namespace sneer {
@@ -132,7 +133,7 @@ PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
     // Also before any other thread: the guardian is forked with a copy of the settings.
     const CursorControl& cursor = profile_.caps.cursor;
     guardian_.start(saved_, profile_.resetAttributes + profile_.keypadOff + cursor.show,
-                    cursor.shapeReset + cursor.colourReset);
+                    cursor.shapeReset, cursor.colourReset);
     enterRawMode();
     querySize();
 }
@@ -152,6 +153,7 @@ void PosixTerminal::enterRawMode() {
 
 void PosixTerminal::leaveRawMode() {
     if (!raw_) return;
+    awaitReplies();
     std::string out;
     if (!finishWritten_) {
         // The cursor goes where the console's cursor stands, in the terminal's own shape; before
@@ -195,7 +197,16 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
     draw(renderer_.frame(screen, blinkOn, rows_, columns_));
 }
 
-void PosixTerminal::draw(const std::string& frame) {
+void PosixTerminal::draw(std::string frame) {
+    if (!shapeAsked_ && !profile_.shapeQuery.empty() && renderer_.cursorChanged()) {
+        // In the same write and before the frame's own shape: the terminal answers in turn, with
+        // the style it had. The guardian knows first, so that a death from here on waits for
+        // the answer.
+        shapeAsked_ = true;
+        attributesAwaited_ = true;
+        guardian_.queryOutstanding(true);
+        frame.insert(0, profile_.shapeQuery);
+    }
     WriteAll(STDOUT_FILENO, frame);
     unseen_ = !renderer_.showsScreen();
     if (!guardianKnowsCursor_ && renderer_.cursorChanged()) {
@@ -357,6 +368,49 @@ void PosixTerminal::resume() {
     enterRawMode();
     querySize();  // the terminal may have changed size while the program was stopped
     repaint();
+}
+
+void PosixTerminal::replied(const TerminalReply& reply) {
+    if (!attributesAwaited_) return;  // not asked for: another program's, or a late repeat
+    if (reply.kind == ReplyKind::ControlString) {
+        const std::string_view style = CursorStyleOf(reply.body);
+        if (style.empty()) return;
+        const std::string shape = "\x1b[" + std::string(style) + " q";
+        renderer_.setShapeReset(shape);
+        guardian_.shapeGiveBack(shape);
+    } else if (reply.kind == ReplyKind::DeviceAttributes) {
+        attributesAwaited_ = false;
+        guardian_.queryOutstanding(false);
+    }
+}
+
+void PosixTerminal::awaitReplies() {
+    if (!attributesAwaited_) return;
+    // Keys read here are dropped, as the flush after this would drop them.
+    KeyDecoder decoder;
+    const Nanos deadline = clock_.now() + kReplyWait;
+    while (attributesAwaited_) {
+        const Nanos left = deadline - clock_.now();
+        if (left <= Nanos::zero()) break;
+        const timespec timeout = ToTimespec(left);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ppoll(&input, 1, &timeout, nullptr);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (input.revents & POLLIN) == 0) break;
+        std::string bytes;
+        try {
+            readWaiting(512, bytes);
+        } catch (const ConsoleClosed&) {
+            break;
+        }
+        decoder.feed(bytes, clock_.now());
+        for (const TerminalReply& reply : decoder.takeReplies()) replied(reply);
+    }
+    // No answer in time: the family's own reset stays; the flush that follows drops what came.
+    if (attributesAwaited_) {
+        attributesAwaited_ = false;
+        guardian_.queryOutstanding(false);
+    }
 }
 
 void PosixTerminal::bell() {

@@ -41,6 +41,9 @@ public:
     void present(const Screen& screen, bool blinkOn) override;
     void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
     Nanos timeHeld() const override { return timeHeld_; }
+    // Takes the terminal's answers to the cursor style query: the style it had, and the device
+    // attributes answer that ends the queries.
+    void replied(const TerminalReply& reply) override;
     void bell() override;
     void finish(const Screen& screen) override;
 
@@ -81,8 +84,12 @@ private:
     void repaint();
     // Reads what is waiting on standard input, at most maxBytes, without blocking.
     void readWaiting(std::size_t maxBytes, std::string& bytes);
-    // Writes a frame and notes whether it shows the screen or the notice.
-    void draw(const std::string& frame);
+    // Writes a frame and notes whether it shows the screen or the notice; the first frame that
+    // changes the cursor asks the terminal's cursor style first.
+    void draw(std::string frame);
+    // Reads the answers a query still owes, up to kReplyWait, so that the style they name is
+    // given back and none of them reaches the shell.
+    void awaitReplies();
     // Blocks while the terminal cannot show the screen: no deadline runs out, keys typed are
     // kept for afterwards, a resize is drawn at once, and Ctrl+C ends the program.
     void holdWhileUnseen();
@@ -115,6 +122,8 @@ private:
     Screen lastScreen_;      // what the last present drew, to draw again after a resize or a stop
     bool lastBlinkOn_ = true;
     bool presented_ = false;
+    bool shapeAsked_ = false;         // the cursor style query has been sent
+    bool attributesAwaited_ = false;  // and its device attributes answer has not come yet
 };
 
 }  // namespace sneer

@@ -2,13 +2,16 @@
 // itself: by SIGKILL, or by a fatal signal such as SIGSEGV or SIGABRT, where a handler could only
 // restore the terminal by keeping its settings in a second global. The child gets the settings as
 // a copy at fork instead, and learns of the program's death from the end of a socket that only
-// the program holds.
+// the program holds. What it learns later (the cursor's own style, as the terminal answered)
+// comes over that socket in framed messages.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sneer {
 
@@ -25,10 +28,16 @@ public:
     // those that give the cursor its own shape and colour. Call while the program has only one
     // thread. Without a guardian (fork failed) the program works as before, only without this
     // safety net.
-    void start(const termios& settings, std::string giveBack, std::string cursorGiveBack);
+    void start(const termios& settings, std::string giveBack, std::string shapeGiveBack,
+               std::string colourGiveBack);
 
     // The cursor's shape or colour has been changed: the guardian gives them back too.
     void cursorChanged();
+    // The bytes that give the cursor its shape back from now on (at most kMostShapeBytes).
+    void shapeGiveBack(std::string_view bytes);
+    // Whether queries await the terminal's device attributes answer: a guardian that takes the
+    // terminal meanwhile waits for it (kReplyWait at most), so that it reaches no shell.
+    void queryOutstanding(bool outstanding);
     // How many rows at the bottom the size notice takes (0: none): the guardian erases them.
     void noticeRows(int rows);
 
@@ -40,11 +49,15 @@ public:
     // the terminal, and reaps it: no guardian outlives this call (idempotent).
     void release();
 
+    static constexpr std::size_t kMostShapeBytes = 32;
+
 private:
-    void tell(char message);
+    // One framed message: a tag byte, the payload's length in a byte, the payload.
+    void tell(char tag, std::string_view payload = {});
 
     std::string giveBack_;
-    std::string cursorGiveBack_;
+    std::string shapeGiveBack_;
+    std::string colourGiveBack_;
     pid_t pid_ = -1;
     int socket_ = -1;  // the program's end; the guardian sees end of file once it is closed
 };

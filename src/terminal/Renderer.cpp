@@ -362,7 +362,6 @@ std::string Renderer::finish(const Screen& screen) {
     std::string out = "\x1b[0m";
     sgr_ = Sgr{};
     sgrKnown_ = true;
-    out += cursorGiveBack();
     const int rows = rows_ > 0 ? rows_ : kScreenRows;
     // The shell goes on at column 1 of a fresh line, below all that the game left in view, which
     // stays; what lies below it, the size notice included, takes the terminal's own colours. A
@@ -388,6 +387,9 @@ std::string Renderer::finish(const Screen& screen) {
     out += kEraseBelow;
     out += caps_.cursor.show;
     cursorVisible_ = Visibility::Shown;
+    // After the show: xterm's cnorm also sends DECRST 12, which terminals that take it as the
+    // blink itself (libvterm, say) would read as a steady cursor over the style given back.
+    out += cursorGiveBack();
     return out;
 }
 

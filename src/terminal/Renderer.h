@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/Screen.h"
@@ -44,6 +45,8 @@ public:
     bool cursorChanged() const { return shapesUsed_ || coloursUsed_; }
     // The bytes that give the cursor its own shape and colour back (empty when never changed).
     std::string cursorGiveBack();
+    // What gives the cursor its shape back from now on: the style the terminal said it had.
+    void setShapeReset(std::string bytes) { caps_.cursor.shapeReset = std::move(bytes); }
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();

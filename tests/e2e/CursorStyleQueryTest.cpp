@@ -1,0 +1,198 @@
+// The cursor's style asked of an xterm and given back: the real binary on a pseudo-terminal of
+// the test's own, which answers as xterm does (or not at all) and shows the output in libvterm.
+// The query goes out only when the cursor is first changed, before that change; the answer is
+// the style set back at the end; without one the steady block xterm starts with is; and a kill
+// while the answer is still due leaves the guardian to read it, so that none of it is left for
+// the shell.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/ShellRig.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/VtermScreen.h"
+
+namespace sneer::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 10s;
+constexpr std::string_view kQuery = "\x1bP$q q\x1b\\\x1b[c";
+// xterm's answers for a blinking block (its style 1) and its device attributes.
+constexpr std::string_view kBlinkingBlockAnswer = "\x1bP1$r1 q\x1b\\\x1b[?64;1;2;6;9;15;16;22c";
+
+class GameOnXterm {
+public:
+    GameOnXterm() {
+        slave_ = pty_.openSlave();
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ChildOptions options;
+        // Nothing that would name another terminal around this one.
+        options.env = {{{"TERM", "xterm"}, {"LANG", "C.UTF-8"}},
+                       {"VTE_VERSION", "STY", "TMUX", "LC_ALL"}};
+        options.in = slave_;
+        options.out = slave_;
+        options.err = devNull;
+        options.controllingTty = pty_.slaveName();
+        // The user's own cursor: a blinking block.
+        screen_.feed("\x1b[1 q");
+        // Under a shell that leads the terminal's session, as a login shell does: the game's
+        // death then hangs up nobody, and the guardian lives on to give the terminal back. The
+        // shell says how the game ended and reads nothing from the terminal.
+        shell_ = StartChild(
+            {"/bin/sh", "-c", "\"$0\"; echo \"[status $?]\"; exec sleep 60", MEAN_SNEER_BINARY},
+            options);
+        close(devNull);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while ((pid_ = ChildNamed(shell_, "mean-sneer")) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+    }
+    ~GameOnXterm() {
+        WaitForChild(shell_, std::chrono::steady_clock::now());
+        close(slave_);
+    }
+
+    void type(std::string_view bytes) { pty_.write(bytes); }
+
+    // Reads output until text has come; all of it also goes to the screen.
+    bool readUntil(std::string_view text) {
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (output_.find(text) == std::string::npos) {
+            if (pty_.hungUp() || std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "no " << ::testing::PrintToString(std::string(text)) << " came\n"
+                              << screen_.picture();
+                return false;
+            }
+            std::string bytes;
+            if (pty_.readSome(bytes, 50ms)) {
+                output_ += bytes;
+                screen_.feed(bytes);
+            }
+        }
+        return true;
+    }
+
+    // The exit status once the game has ended (minus the signal that ended it), as the shell
+    // says it, reading the output meanwhile.
+    int end() {
+        if (!readUntil("[status ")) return -1;
+        readUntil("]");
+        const std::size_t at = output_.rfind("[status ") + 8;
+        const int status = std::stoi(output_.substr(at));
+        return status > 128 ? -(status - 128) : status;
+    }
+
+    // Bytes typed on the terminal and not read by anyone: what a shell would read next.
+    int unread() const {
+        int waiting = 0;
+        ioctl(slave_, FIONREAD, &waiting);
+        return waiting;
+    }
+
+    pid_t pid() const { return pid_; }
+    const std::string& output() const { return output_; }
+    VtermScreen& screen() { return screen_; }
+    PseudoTerminal& pty() { return pty_; }
+
+private:
+    PseudoTerminal pty_{25, 80};
+    VtermScreen screen_{25, 80};
+    int slave_ = -1;
+    pid_t shell_ = 0;
+    pid_t pid_ = 0;
+    std::string output_;
+};
+
+// The colour question's answer line, as the game shows it once Ctrl+C has ended it.
+bool AnswerLineShowsOnlyTheBreak(VtermScreen& screen) {
+    for (int row = 1; row <= 25; ++row)
+        if (screen.block(row, row) == "? *Break*") return true;
+    return false;
+}
+
+TEST(CursorStyleQuery, AskedWhenFirstNeededAndTheAnswerGivenBack) {
+    GameOnXterm game;
+    ASSERT_TRUE(game.readUntil("Press <c>"));
+    EXPECT_EQ(game.output().find("\x1bP"), std::string::npos) << "asked at start-up";
+    game.type("c");
+    ASSERT_TRUE(game.readUntil(kQuery));
+    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    const std::size_t query = game.output().find(kQuery);
+    const std::size_t firstShape = game.output().find(" q", query + kQuery.size());
+    EXPECT_NE(firstShape, std::string::npos) << "the cursor's shape follows the query";
+    game.type(kBlinkingBlockAnswer);
+    game.type("\x03");
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_EQ(game.output().find(kQuery, query + 1), std::string::npos) << "asked once";
+    EXPECT_TRUE(game.screen().cursorBlinks())
+        << "the blinking block is back: "
+        << ::testing::PrintToString(game.output().substr(game.output().size() - 80));
+    EXPECT_EQ(game.screen().cursorShape(), 1);
+    EXPECT_TRUE(AnswerLineShowsOnlyTheBreak(game.screen())) << game.screen().picture();
+    EXPECT_EQ(game.unread(), 0);
+}
+
+// The answers still unread when the game ends are read then, so that the style is still given
+// back and none of them reaches the shell.
+TEST(CursorStyleQuery, AnAnswerStillUnreadAtTheEndIsReadThen) {
+    GameOnXterm game;
+    ASSERT_TRUE(game.readUntil("Press <c>"));
+    game.type("c");
+    ASSERT_TRUE(game.readUntil(kQuery));
+    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    game.type(std::string("\x03") + std::string(kBlinkingBlockAnswer));
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_TRUE(game.screen().cursorBlinks());
+    EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+TEST(CursorStyleQuery, WithoutAnAnswerTheSteadyBlockXtermStartsWith) {
+    GameOnXterm game;
+    ASSERT_TRUE(game.readUntil("Press <c>"));
+    game.type("c");
+    ASSERT_TRUE(game.readUntil(kQuery));
+    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    game.type("\x03");
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_FALSE(game.screen().cursorBlinks());
+    EXPECT_EQ(game.screen().cursorShape(), 1);
+    const std::size_t last = game.output().rfind(" q");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(game.output().substr(last - 3, 5), "\x1b[2 q");
+}
+
+// The game is stopped while its answer is due, so that the answer waits in the terminal's input,
+// and then killed: its guardian reads the answer, gives back the style it names and leaves
+// nothing of it for the shell.
+TEST(CursorStyleQuery, AKillWhileTheAnswerIsDueLeavesItToTheGuardian) {
+    GameOnXterm game;
+    ASSERT_TRUE(game.readUntil("Press <c>"));
+    game.type("c");
+    ASSERT_TRUE(game.readUntil(kQuery));
+    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    ASSERT_EQ(kill(game.pid(), SIGSTOP), 0);
+    game.type(kBlinkingBlockAnswer);
+    ASSERT_EQ(kill(game.pid(), SIGKILL), 0);
+    EXPECT_EQ(game.end(), -SIGKILL);
+    // The guardian writes once the death wakes it; its fresh line ends what it writes.
+    ASSERT_TRUE(game.readUntil("\r\n\x1b[J"));
+    EXPECT_TRUE(game.screen().cursorBlinks()) << "the style the answer named";
+    EXPECT_TRUE(game.screen().cursorVisible());
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (game.unread() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+}  // namespace
+}  // namespace sneer::testing
