@@ -38,6 +38,12 @@ const PcKey* KeyOfCapability(std::string_view capability) {
     return nullptr;
 }
 
+// Whether a key string from the entry may stand for its key. Terminals send their cursor,
+// editing and function keys as Esc and more; any other string would take a key of its own away
+// (a typed character, Enter, Backspace, Tab or Ctrl+C, which leave the game and the question),
+// and Esc alone would take the Esc key. A hand-made entry can hold such strings.
+bool KeyStringOfItsOwn(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1b'; }
+
 // What each family does beyond what its entry may say, one family a row.
 struct FamilyHabits {
     TerminalFamily family;
@@ -173,7 +179,8 @@ TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry&
             profile.keypadOff = entry.keypadOff;
         }
         for (const auto& [capability, bytes] : entry.keys) {
-            if (const PcKey* key = KeyOfCapability(capability))
+            const PcKey* key = KeyOfCapability(capability);
+            if (key != nullptr && KeyStringOfItsOwn(bytes))
                 profile.keys.emplace_back(bytes, ScanKeyText(*key, 0));
         }
     }

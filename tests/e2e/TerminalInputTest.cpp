@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "tests/e2e/ProbeRig.h"
+#include "tests/support/HandMadeTerminfo.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/Subprocess.h"
 
@@ -75,6 +76,39 @@ TEST(TerminalInput, EveryKeyArrivesAsItsCode) {
         EXPECT_EQ(probe.status(), 0);
         EXPECT_EQ(probe.after(), probe.before());
     }
+}
+
+// A terminfo entry whose key strings are the game's own keys ("q", Enter, Esc, Ctrl+C, a line
+// feed, Backspace) and whose keypad mode has no string to end it: every one of those keys still
+// arrives as itself, "q" still ends the program, and the keypad mode is never turned on.
+TEST(TerminalInput, AHandMadeEntryTakesNoKeyAway) {
+    HandMadeTerminfo terminfo(kKeysTakenSource);
+    if (!terminfo.ok()) GTEST_SKIP() << terminfo.error();
+    TmuxOptions options;
+    options.terminal = kKeysTakenTerm;
+    options.env.emplace_back("TERMINFO", terminfo.directory());
+    ProbeInShell probe(options);
+    ASSERT_TRUE(probe.waitReady());
+    const KeyCase cases[] = {
+        {"Enter", "\r", nullptr, "Key: 13"},      {"Esc alone", "\x1b", nullptr, "Key: 27"},
+        {"Ctrl+C", "\x03", nullptr, "Key: 3"},    {"a line feed", "\n", nullptr, "Key: 13"},
+        {"Backspace", "\x7f", nullptr, "Key: 8"}, {"the entry's Right", "", "Right", "Key: 0 77"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Shown after another key, so that each key's own codes are awaited.
+        probe.pane().sendBytes("x");
+        ASSERT_TRUE(probe.waitRow25("Key: 120"));
+        if (!c.bytes.empty())
+            probe.pane().sendBytes(c.bytes);
+        else
+            probe.pane().sendKey(c.tmuxKey);
+        ASSERT_TRUE(probe.waitRow25(c.row25));
+    }
+    EXPECT_FALSE(KeypadTransmit(probe.pane())) << "a keypad mode that nothing would turn off";
+    probe.pane().sendBytes("q");
+    probe.expectTerminalGivenBack(0);
+    EXPECT_FALSE(KeypadTransmit(probe.pane()));
 }
 
 // The probe started with the given standard streams, TERM and LANG set for it.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/TerminalProfile.h"
+#include "tests/support/HandMadeTerminfo.h"
 #include "tests/support/Latin1Locale.h"
 
 namespace sneer::testing {
@@ -281,6 +282,102 @@ TEST(TerminalProfile, LinuxConsoleSizesItsCursorWithCvvisAndCnorm) {
     EXPECT_EQ(profile.caps.cursor.shapeReset, entry.normalCursor);
     EXPECT_TRUE(profile.caps.cursor.showResetsShape);
     EXPECT_FALSE(profile.caps.cursor.colours());
+}
+
+// A mode turned on must be turned off again: an entry with only one of the two strings gets
+// neither, so the keypad is left as the terminal had it.
+TEST(TerminalProfile, KeypadModeOnlyWithBothItsStrings) {
+    struct Case {
+        const char* what;
+        const char* on;
+        const char* off;
+        bool used;
+    };
+    const Case cases[] = {
+        {"both", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+        {"on without off", "\x1b[?1h\x1b=", "", false},
+        {"off without on", "", "\x1b[?1l\x1b>", false},
+        {"neither", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminfoEntry entry = EntryWith("", "", false);
+        entry.keypadOn = c.on;
+        entry.keypadOff = c.off;
+        const TerminalProfile profile = ProfileOf(Who("xterm"), entry);
+        EXPECT_EQ(profile.keypadOn, c.used ? c.on : "");
+        EXPECT_EQ(profile.keypadOff, c.used ? c.off : "");
+    }
+}
+
+// A key string is taken only when it begins with Esc and goes on after it, so no entry can make
+// a character, Enter, Backspace, Tab, Ctrl+C or a lone Esc read as another key.
+TEST(TerminalProfile, KeyStringsNeverTakeTheGamesOwnKeys) {
+    struct Case {
+        const char* capability;
+        std::string bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"kcuu1", "q", false},
+        {"kcud1", "2", false},
+        {"kf1", "\r", false},
+        {"kf2", "\n", false},
+        {"kf3", "\x1b", false},
+        {"kf4", "\x03", false},
+        {"kf5", "\x7f", false},
+        {"kf6", "\b", false},
+        {"kf7", "\t", false},
+        {"kf8", "\xc3\xa9", false},  // an e acute, typed in UTF-8
+        {"kf9", "qq", false},        // would hold "q" back to see whether a second follows
+        {"kf10", "\r\x1b[A", false},
+        {"kcuf1", "\x1b[C", true},
+        {"khome", "\x1bOH", true},
+        {"kend",
+         "\x1b"
+         "F",
+         true},
+    };
+    TerminfoEntry entry = EntryWith("", "", false);
+    for (const Case& c : cases) entry.keys.emplace_back(c.capability, c.bytes);
+    const TerminalProfile profile = ProfileOf(Who("xterm"), entry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capability);
+        bool found = false;
+        for (const auto& [bytes, keyText] : profile.keys) found = found || bytes == c.bytes;
+        EXPECT_EQ(found, c.taken);
+    }
+}
+
+// The same with a real entry, compiled with tic and found through TERMINFO: the profile holds
+// none of its key strings that take the game's keys, and no keypad mode.
+TEST(TerminalProfile, AHandMadeEntryTakesNoKeyAway) {
+    HandMadeTerminfo terminfo(kKeysTakenSource);
+    if (!terminfo.ok()) GTEST_SKIP() << terminfo.error();
+    const char* oldTerminfo = std::getenv("TERMINFO");
+    const std::optional<std::string> saved =
+        oldTerminfo != nullptr ? std::optional<std::string>(oldTerminfo) : std::nullopt;
+    setenv("TERMINFO", terminfo.directory().c_str(), 1);
+    TerminalProfile profile;
+    {
+        TermVariable term(kKeysTakenTerm);
+        profile = LoadTerminalProfile(STDOUT_FILENO);
+    }
+    if (saved)
+        setenv("TERMINFO", saved->c_str(), 1);
+    else
+        unsetenv("TERMINFO");
+    ASSERT_TRUE(profile.cursorAddressing) << "the entry was not found";
+    auto taken = [&](const std::string& keyBytes) {
+        for (const auto& [bytes, keyText] : profile.keys)
+            if (bytes == keyBytes) return true;
+        return false;
+    };
+    for (const char* ownKey : {"q", "\r", "\x1b", "\x03", "\n", "\x7f"})
+        EXPECT_FALSE(taken(ownKey)) << "taken: " << ::testing::PrintToString(std::string(ownKey));
+    EXPECT_TRUE(taken("\x1b[C")) << "the entry's own Right";
+    EXPECT_EQ(profile.keypadOn, "");
+    EXPECT_EQ(profile.keypadOff, "");
 }
 
 TEST(TerminalProfile, CursorColoursAreThePcPalette) {
