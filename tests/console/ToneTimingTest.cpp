@@ -121,6 +121,39 @@ TEST(ToneQueue, LongTonesHoldTheThirdCallUntilTheFirstHasOneStepLeft) {
     EXPECT_EQ(queued[1].steps, 66);
 }
 
+// The waiting rule step by step: a call waits while the sounding tone has two or more steps
+// left, or while two tones have not started; it returns at once with one step left. The first
+// tone of a halted timer sounds from step 1 and is used up on step 34; each call here comes half
+// a step into a step, so a wait to the next step is half a step, 0.858 ms.
+TEST(ToneQueue, ACallWaitsUntilTheSoundingToneHasOneStepLeft) {
+    struct Case {
+        const char* what;
+        int tonesBefore;  // tones of one tick queued at the start
+        long callStep;    // the call comes half a step after this step's instant
+        long returnStep;  // the step at whose instant it returns; 0: at once
+    };
+    const Case cases[] = {
+        {"many steps left", 1, 10, 33},
+        {"two steps left", 1, 32, 33},
+        {"one step left", 1, 33, 0},
+        {"the tone used up", 1, 34, 0},
+        {"two steps left, one tone waiting", 2, 32, 33},
+        {"one step left, one tone waiting", 2, 33, 0},
+        {"one step left of the second tone, one waiting", 3, 66, 0},
+        {"two steps left of the second tone, one waiting", 3, 65, 66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRig rig;
+        for (int i = 0; i < c.tonesBefore; ++i) rig.console.PlayTone(100, 1);
+        const Nanos callAt = Step(c.callStep) + (Step(c.callStep + 1) - Step(c.callStep)) / 2;
+        ASSERT_LE(rig.elapsed(), callAt);
+        rig.console.Idle(callAt - rig.elapsed());
+        rig.console.PlayTone(50, 1);
+        EXPECT_EQ(rig.elapsed(), c.returnStep == 0 ? callAt : Step(c.returnStep));
+    }
+}
+
 // Frequencies no tone generator sounds keep their time in silence, and a tone without length
 // is no tone.
 TEST(ToneQueue, OutOfRangeTonesKeepTheirTimeInSilence) {
