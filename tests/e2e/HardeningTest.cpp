@@ -4,8 +4,10 @@
 // comes, the game keeps a sane screen and gives the terminal back exactly as it found it.
 // Coordinates: pane rows and columns counted from 1; a 40-column game screen takes two pane
 // columns per cell.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "terminal/Renderer.h"
 #include "tests/e2e/ProbeRig.h"
 #include "tests/support/TmuxSession.h"
 
@@ -323,6 +326,113 @@ TEST(Hardening, TerminatingSignalsInPlayAndInTheQuestionGiveTheTerminalBack) {
             game.expectTerminalGivenBack(128 + signalNumber);
         }
     }
+}
+
+// Bytes typed on the terminal that nobody has read yet, as the shell would read them next.
+std::size_t UnreadInput(const std::string& tty) {
+    const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    int waiting = -1;
+    if (fd >= 0) {
+        ioctl(fd, FIONREAD, &waiting);
+        close(fd);
+    }
+    return waiting < 0 ? std::string::npos : static_cast<std::size_t>(waiting);
+}
+
+// A blank cell in the terminal's own colours, as nothing drawn there leaves it.
+bool Blank(const TermCell& cell) { return cell == TermCell{}; }
+
+// The game dies by SIGKILL in play, in the question or while it holds for a window too small,
+// and its guardian gives the terminal back. As a user sees it: the settings as they were, the
+// cursor shown, and the shell's next line free of the game's colours. In play and in the
+// question that line is a fresh one below all the game drew, which scrolls up a row and is
+// otherwise as it was; in the hold the notice's rows are erased, the cursor on the first of
+// them, and the game's rows above them stay as they were.
+TEST(Hardening, ASigkillInPlayInTheQuestionAndInTheHoldLeavesTheScreenAsTheShellNeedsIt) {
+    enum class Where { Play, Question, Hold };
+    for (Where where : {Where::Play, Where::Question, Where::Hold}) {
+        SCOPED_TRACE(where == Where::Play       ? "play"
+                     : where == Where::Question ? "question"
+                                                : "hold");
+        GameInShell game;
+        TmuxSession& pane = game.pane();
+        ASSERT_TRUE(game.waitForTitle());
+        const pid_t pid = game.pid();
+        ASSERT_NE(pid, 0);
+        ASSERT_TRUE(GoTo(pane, where == Where::Question ? Place::Question : Place::Play));
+        int noticeRow = 0;  // the notice's first row, in the hold
+        if (where == Where::Hold) {
+            pane.resize(60, 12);
+            ASSERT_TRUE(pane.waitFor(
+                [&] {
+                    const std::vector<std::string> rows = pane.rows();
+                    for (std::size_t row = 0; row < rows.size(); ++row)
+                        if (rows[row].find(kEnlargeNotice) == 0)
+                            noticeRow = static_cast<int>(row) + 1;
+                    return noticeRow != 0;
+                },
+                kWait, "the size notice"));
+        }
+        ASSERT_TRUE(pane.waitForSteadyScreen(kWait));
+        const StyledScreen before = pane.styledScreen();
+        const pid_t guardian = ChildNamed(pid, "mean-sneer");
+        ASSERT_NE(guardian, 0) << "no guardian";
+
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(pane.waitFor([&] { return Ended(guardian); }, kWait, "the guardian to end"));
+        ASSERT_TRUE(game.waitDone());
+        EXPECT_EQ(SttyOf(pane.status().tty), game.before());
+        // The row the shell goes on on, and how many rows the game's own screen moved up.
+        const int freshRow = where == Where::Hold ? noticeRow : before.rows;
+        const int scrolled = where == Where::Hold ? 0 : 1;
+        auto asExpected = [&] {
+            const PaneStatus status = pane.status();
+            if (!status.cursorVisible || status.cursorRow != freshRow || status.cursorColumn != 1)
+                return false;
+            const StyledScreen after = pane.styledScreen();
+            if (after.rows != before.rows || after.columns != before.columns) return false;
+            for (int row = 1; row < freshRow; ++row)
+                if (after.cells[static_cast<std::size_t>(row - 1)] !=
+                    before.cells[static_cast<std::size_t>(row - 1 + scrolled)])
+                    return false;
+            for (int row = freshRow; row <= after.rows; ++row)
+                for (int column = 1; column <= after.columns; ++column)
+                    if (!Blank(after.at(row, column))) return false;
+            return true;
+        };
+        EXPECT_TRUE(pane.waitFor(asExpected, kWait,
+                                 "the game's rows kept above a blank line in the terminal's own "
+                                 "colours, with the cursor at its start"));
+    }
+}
+
+// Keys typed for the game that it never read, here because it was stopped (SIGSTOP, which it
+// cannot see), must not reach the shell when it dies: the guardian drops them.
+TEST(Hardening, KeysTypedBeforeASigkillAreNotLeftForTheShell) {
+    GameInShell game;
+    TmuxSession& pane = game.pane();
+    ASSERT_TRUE(game.waitForTitle());
+    const pid_t pid = game.pid();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(game.enterHiddenGame());
+    const pid_t guardian = ChildNamed(pid, "mean-sneer");
+    ASSERT_NE(guardian, 0) << "no guardian";
+    const std::string tty = pane.status().tty;
+
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kWait, "the game to stop"));
+    std::string typed;
+    for (int line = 0; line < 10; ++line)
+        typed += "touch " + ShellQuote(game.dir().file("ran" + std::to_string(line))) + "\r";
+    pane.sendKeys(typed);
+    ASSERT_TRUE(pane.waitFor([&] { return UnreadInput(tty) == typed.size(); }, kWait,
+                             "the typed lines to wait unread"));
+
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(pane.waitFor([&] { return Ended(guardian); }, kWait, "the guardian to end"));
+    EXPECT_EQ(UnreadInput(tty), 0U) << "typed lines left for the shell to run";
+    ASSERT_TRUE(game.waitDone());
+    EXPECT_EQ(SttyOf(tty), game.before());
 }
 
 TEST(Hardening, StopAndContinueInPlayAndInTheQuestionGiveTheTerminalBackAndTakeItAgain) {

@@ -40,6 +40,12 @@ inline char ProcessState(pid_t pid) {
     return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
 
+// Ended: no process left, or only an unreaped entry for whoever adopted it.
+inline bool Ended(pid_t pid) {
+    const char state = ProcessState(pid);
+    return state == 0 || state == 'Z';
+}
+
 // A child of parent whose command name is name, or 0.
 inline pid_t ChildNamed(pid_t parent, const std::string& name) {
     std::istringstream children(ReadProcFile("/proc/" + std::to_string(parent) + "/task/" +

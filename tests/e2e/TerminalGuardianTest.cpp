@@ -26,12 +26,6 @@ pid_t GuardianOf(TmuxSession& pane, pid_t program) {
     return guardian;
 }
 
-// Ended: no process left, or only an unreaped entry for whoever adopted it.
-bool Ended(pid_t pid) {
-    const char state = ProcessState(pid);
-    return state == 0 || state == 'Z';
-}
-
 // Options for a probe that must die by the signal itself: a sanitizer build would otherwise
 // catch SIGSEGV, report it and end by SIGABRT instead.
 TmuxOptions DiesBySignalOptions() {
