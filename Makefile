@@ -6,6 +6,8 @@
 #   make fuzz           only the fuzz targets, FUZZ_SECONDS each (all at once)
 #   make bench          build with the benchmarks and print their table
 #   make package        a Debian package in $(BUILD)
+#   make fresh          each of the ways in above tried on a fresh Debian 12, as root: run and
+#                       test, then package, install and start; then piuparts on the package
 #   make icons          remake the icon's PNGs in data/icons from its SVG
 #   make screenshots    remake the PNG screenshots in docs/ (xterm under Xvfb)
 #   make terminals      the emulator matrix: the game in every installed X terminal under Xvfb,
@@ -18,7 +20,10 @@ JOBS ?= $(shell nproc)
 # WERROR=1 (as CI sets it) makes every compiler warning an error, in every build.
 WERROR ?=
 CMAKE_FLAGS ?=
-ALL_CMAKE_FLAGS = $(if $(WERROR),-DMEAN_SNEER_WERROR=ON) $(CMAKE_FLAGS)
+# Every configure passes the options it manages, on or off, so that none lingers from the last.
+ALL_CMAKE_FLAGS = -DMEAN_SNEER_WERROR=$(if $(WERROR),ON,OFF) $(CMAKE_FLAGS)
+# The game alone needs none of the tests' packages: $(BUILD) has the tests only for test-plain.
+WITH_TESTS ?= OFF
 FUZZ_SECONDS ?= 60
 
 # No sanitizer report may pass: the first one aborts the process that made it, and every report
@@ -30,22 +35,22 @@ SANITIZER_ENV = \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan \
   LSAN_OPTIONS=log_path=$(SANITIZER_LOGS)/lsan
 
-.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package icons screenshots terminals deps clean
+.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package fresh icons screenshots terminals deps clean
 
 all: build
 
 deps:
 	@tools/deps.sh build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(ALL_CMAKE_FLAGS)
-
-build: $(BUILD)/CMakeCache.txt
+# tools/configure.sh configures a folder again whenever its last configure did not finish or
+# had other arguments; otherwise it does nothing.
+build:
+	@tools/configure.sh $(BUILD) -DMEAN_SNEER_TESTS=$(WITH_TESTS) $(ALL_CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:
 	@tools/deps.sh build
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build WITH_TESTS=OFF
 	@$(BUILD)/mean-sneer
 
 test:
@@ -54,13 +59,14 @@ test:
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz
 
-test-plain: build
+test-plain:
+	@tools/deps.sh test
+	@$(MAKE) --no-print-directory build WITH_TESTS=ON
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMEAN_SNEER_SANITIZE=address,undefined $(ALL_CMAKE_FLAGS)
-
-test-asan: $(ASAN_BUILD)/CMakeCache.txt
+test-asan:
+	@tools/deps.sh test
+	@tools/configure.sh $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMEAN_SNEER_SANITIZE=address,undefined $(ALL_CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
@@ -69,10 +75,9 @@ test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	fi; \
 	[ $$status -eq 0 ] && echo "No sanitizer report."; exit $$status
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEAN_SNEER_FUZZ=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
-
-fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+fuzz-build:
+	@tools/deps.sh fuzz
+	@CXX=clang++ tools/configure.sh $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEAN_SNEER_FUZZ=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
@@ -81,15 +86,19 @@ fuzz: fuzz-build
 # The benchmarks build in a folder of their own, so that the game's build keeps its settings.
 bench:
 	@tools/deps.sh bench
-	cmake -S . -B $(BENCH_BUILD) -DMEAN_SNEER_BENCH=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
+	@tools/configure.sh $(BENCH_BUILD) -DMEAN_SNEER_BENCH=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/mean-sneer-bench $(BENCH_BUILD)/mean-sneer
 
 package:
 	@tools/deps.sh package
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build WITH_TESTS=OFF
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb
+
+fresh:
+	@tools/deps.sh fresh
+	@tools/fresh.sh
 
 icons:
 	@tools/deps.sh icons
@@ -97,12 +106,12 @@ icons:
 
 screenshots:
 	@tools/deps.sh screenshots
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build WITH_TESTS=OFF
 	tools/screenshots.sh $(BUILD)/mean-sneer docs
 
 terminals:
 	@tools/deps.sh terminals
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build WITH_TESTS=OFF
 	tools/terminals.sh $(BUILD)/mean-sneer $(BUILD)/terminals
 
 clean:

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes sure the Debian packages a task needs are installed. As root it installs what is missing
 # with apt-get (after one apt-get update); otherwise it prints the one apt-get line to run and fails.
-# Usage: tools/deps.sh build|test|bench|package|icons|screenshots|terminals
+# Usage: tools/deps.sh build|test|fuzz|bench|package|fresh|icons|screenshots|terminals
 set -eu
 
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
@@ -15,9 +15,13 @@ case "${1:-build}" in
   # metadata's and icon's own tools.
   test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db locales \
     dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin" ;;
+  fuzz) packages="$build clang libclang-rt-dev" ;;
   bench) packages="$build libgtest-dev libvterm-dev" ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies; git dates its files.
   package) packages="$build dpkg-dev file git" ;;
+  # make fresh: a Debian root made with mmdebstrap (checked against the archive's keyring), the
+  # commit cloned into it, the game driven in tmux, the package checked by piuparts.
+  fresh) packages="mmdebstrap debian-archive-keyring git tmux piuparts" ;;
   # rsvg-convert makes the icon's PNGs from its SVG.
   icons) packages="librsvg2-bin" ;;
   screenshots) packages="$screenshots" ;;
@@ -26,7 +30,7 @@ case "${1:-build}" in
   # two multiplexers.
   terminals) packages="$screenshots rxvt-unicode stterm lxterminal sakura kitty alacritty mlterm
     screen ncurses-term xfonts-base libgl1-mesa-dri" ;;
-  *) echo "usage: $0 build|test|bench|package|icons|screenshots|terminals" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|fuzz|bench|package|fresh|icons|screenshots|terminals" >&2; exit 2 ;;
 esac
 
 missing=""
