@@ -1,0 +1,226 @@
+#!/bin/bash
+# make fresh: the ways in tried as a new user would, as root on a fresh Debian 12 (bookworm)
+# that holds only minbase, git, make and ca-certificates, in a clone of the commit checked out
+# (HEAD: the work tree's own changes are not in it).
+#   try 1: make run on a pseudo-terminal to the title screen, q (exit 0); make test; make run again
+#   try 2: make package, apt-get install ./the.deb, /usr/games/mean-sneer to its title, q
+#   then piuparts on try 2's package: installed, removed and purged, nothing left behind.
+# The root is made once with mmdebstrap and kept in a folder of its own ($FRESH_CACHE); every try
+# runs on a throwaway overlay of it, and all tries share one apt archive cache there, so that a
+# package is downloaded once. Everything is mounted in a mount namespace of this script's own,
+# and each command in the root runs in a PID namespace of its own, so that nothing a try started
+# outlives it. make test runs there with FUZZ_SECONDS=$FRESH_FUZZ_SECONDS (10 s): the fuzzing
+# proper is the host's make test; here it shows that the fuzz build works from nothing.
+# Usage: tools/fresh.sh            the tries above
+#        tools/fresh.sh -c COMMAND  COMMAND in the clone, in a fresh overlay (e.g. "make bench")
+set -euo pipefail
+
+cache=${FRESH_CACHE:-/var/cache/mean-sneer-fresh}
+fuzz_seconds=${FRESH_FUZZ_SECONDS:-10}
+path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+mirror=http://deb.debian.org/debian
+sources=("deb $mirror bookworm main" "deb $mirror bookworm-updates main"
+  "deb http://deb.debian.org/debian-security bookworm-security main")
+make_root=(mmdebstrap --mode=root --variant=minbase "--include=git,make,ca-certificates" bookworm)
+recipe="${make_root[*]} ${sources[*]}"
+
+# The command a try runs in the root (also a tmux pane's command): as root, in /root, with the
+# environment of a new login, and in a PID namespace whose end ends all it started.
+if [ "${1-}" = --in-root ]; then
+  merged=$2
+  exec unshare --pid --fork --mount-proc="$merged/proc" chroot "$merged" /usr/bin/env -i \
+    HOME=/root USER=root LOGNAME=root SHELL=/bin/sh PATH=$path LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+    /bin/sh -c "cd /root && $3"
+fi
+
+[ "$(id -u)" -eq 0 ] || { echo "make fresh mounts and chroots: run it as root" >&2; exit 1; }
+if [ -z "${FRESH_NAMESPACE-}" ]; then
+  FRESH_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+self=$src/tools/fresh.sh
+mkdir -p "$cache/archives/partial"
+# One run at a time uses the cache.
+exec 9>"$cache/lock"
+flock 9
+
+started=$(date +%s)
+elapsed() { echo $(($(date +%s) - $1)); }
+
+if [ ! -d "$cache/root" ] || [ "$(cat "$cache/root.recipe" 2>/dev/null)" != "$recipe" ]; then
+  echo "making the Debian 12 root in $cache/root (mmdebstrap, minbase + git make ca-certificates)"
+  t=$(date +%s)
+  rm -rf "$cache/root" "$cache/root.new" "$cache/root.recipe"
+  if ! "${make_root[@]}" "$cache/root.new" "${sources[@]}" >"$cache/root.log" 2>&1; then
+    tail -n 30 "$cache/root.log"
+    echo "FAILED: mmdebstrap could not make the root"
+    exit 1
+  fi
+  mv "$cache/root.new" "$cache/root"
+  echo "$recipe" >"$cache/root.recipe"
+  echo "root made in $(elapsed "$t") s"
+fi
+
+scratch=$cache/run.$$
+rm -rf "$scratch"
+mkdir -p "$scratch"
+tmux_socket=$scratch/tmux.sock
+tmux_() { tmux -S "$tmux_socket" "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  for m in "$scratch"/*/merged; do
+    if [ -d "$m" ]; then umount -R "$m" 2>/dev/null || true; fi
+  done
+  # The upper layers hold all a try wrote; the archive cache is only mounted over the merged view.
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+commit=$(git -C "$src" rev-parse HEAD)
+if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
+  echo "the work tree has changes that are not committed: trying commit $commit without them"
+fi
+git -C "$src" bundle create "$scratch/source.bundle" HEAD 2>/dev/null
+
+# new_overlay NAME: a fresh overlay of the root with the clone's source bundle in it; prints
+# its merged folder.
+new_overlay() {
+  local dir=$scratch/$1
+  mkdir -p "$dir/upper" "$dir/work" "$dir/merged"
+  local m=$dir/merged
+  mount -t overlay overlay -o "lowerdir=$cache/root,upperdir=$dir/upper,workdir=$dir/work" "$m"
+  mount --rbind /dev "$m/dev"
+  mount --make-rslave "$m/dev"
+  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$m/dev/shm"
+  mount -t sysfs -o ro sysfs "$m/sys"
+  mount --bind "$cache/archives" "$m/var/cache/apt/archives"
+  cp -L /etc/resolv.conf "$m/etc/resolv.conf"
+  cp "$scratch/source.bundle" "$m/root/source.bundle"
+  echo "$m"
+}
+
+# run_in ROOT LOG COMMAND: COMMAND in the root, with no terminal, its output added to LOG.
+run_in() {
+  echo "# $3" >>"$2"
+  "$self" --in-root "$1" "$3" </dev/null >>"$2" 2>&1
+}
+
+# on_pty ROOT LOG COMMAND WAIT_SECONDS: COMMAND in the root on a pseudo-terminal (an 80 x 25
+# tmux pane) until the title screen shows, then q; true when the command then exits 0.
+on_pty() {
+  local m=$1 log=$2 command=$3 wait_s=$4
+  echo "# $command (on a terminal: to the title screen, then q)" >>"$log"
+  rm -f "$m/root/pty-status"
+  tmux_ -f /dev/null new-session -d -s fresh -x 80 -y 25 "sleep 1000000"
+  tmux_ set-option -g history-limit 100000
+  tmux_ new-window -d -t fresh: -n try \
+    "'$self' --in-root '$m' '$command; echo \$? >/root/pty-status'"
+  local deadline=$(($(date +%s) + wait_s)) shown="" status=1
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    if tmux_ capture-pane -p -t fresh:try | grep -q "Press <ENTER> to play."; then
+      shown=1
+      break
+    fi
+    [ -f "$m/root/pty-status" ] && break
+    sleep 1
+  done
+  if [ -n "$shown" ]; then
+    tmux_ send-keys -t fresh:try q
+    deadline=$(($(date +%s) + 30))
+    while [ ! -f "$m/root/pty-status" ] && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.2; done
+  fi
+  tmux_ capture-pane -p -S - -E - -t fresh:try >>"$log" 2>&1 || true
+  if [ -z "$shown" ]; then
+    echo "no title screen within $wait_s s (what the terminal shows is above)" >>"$log"
+  elif [ ! -f "$m/root/pty-status" ]; then
+    echo "still running 30 s after q" >>"$log"
+  else
+    status=$(cat "$m/root/pty-status")
+    echo "exit status after q: $status" >>"$log"
+  fi
+  tmux_ kill-server 2>/dev/null || true
+  [ -n "$shown" ] && [ "$status" = 0 ]
+}
+
+failed=()
+# try NAME TITLE STEPS...: runs the steps (functions of ROOT LOG) in order in a fresh overlay,
+# stopping at the first that fails; prints the time and, on a failure, the log's last lines.
+try() {
+  local name=$1 title=$2
+  shift 2
+  local log=$scratch/$name.log t m ok=1 step
+  t=$(date +%s)
+  echo "== $name: $title"
+  m=$(new_overlay "$name")
+  for step in "$@"; do
+    if ! "$step" "$m" "$log"; then
+      ok=
+      break
+    fi
+  done
+  if [ -n "$ok" ]; then
+    echo "$name passed in $(elapsed "$t") s"
+  else
+    failed+=("$name ($title)")
+    echo "---- the last lines of $name's output:"
+    tail -n 60 "$log"
+    echo "----"
+    echo "FAILED: $name ($title), at '$step', after $(elapsed "$t") s"
+  fi
+  if [ "$name" = try2 ] && [ -n "$ok" ]; then
+    cp "$m"/root/mean-sneer/build/*.deb "$scratch/"
+  fi
+  umount -R "$m"
+}
+
+clone() { run_in "$1" "$2" "git clone -q source.bundle mean-sneer && git -C mean-sneer log --oneline -1"; }
+make_run() { on_pty "$1" "$2" "cd mean-sneer && make run" 3600; }
+# A skipped test would be a test make test did not run because a package was missing.
+make_test() {
+  run_in "$1" "$2" "cd mean-sneer && make test FUZZ_SECONDS=$fuzz_seconds" || return 1
+  if grep -E '\*\*\*Skipped|\(Skipped\)|Not Run' "$2" >/dev/null; then
+    echo "make test skipped tests" >>"$2"
+    return 1
+  fi
+}
+make_package() { run_in "$1" "$2" "cd mean-sneer && make package"; }
+install_package() {
+  run_in "$1" "$2" "DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./mean-sneer/build/mean-sneer_*.deb"
+}
+installed_game() { on_pty "$1" "$2" "/usr/games/mean-sneer" 60; }
+
+if [ "${1-}" = -c ]; then
+  custom() { run_in "$1" "$2" "cd mean-sneer && $command"; }
+  command=$2
+  try custom "$command" clone custom
+  cat "$scratch/custom.log"
+else
+  echo "trying commit $commit on a fresh Debian 12 (make test with FUZZ_SECONDS=$fuzz_seconds)"
+  try try1 "clone, make run, make test, make run again" clone make_run make_test make_run
+  try try2 "make package, apt-get install, start the installed game" clone make_package \
+    install_package installed_game
+  if deb=$(ls "$scratch"/*.deb 2>/dev/null); then
+    t=$(date +%s)
+    echo "== piuparts: install, remove and purge $(basename "$deb") in a copy of the root"
+    if piuparts --existing-chroot="$cache/root" --keep-sources-list -d bookworm -m "$mirror" \
+      -l "$scratch/piuparts.log" "$deb" >/dev/null 2>&1; then
+      echo "piuparts passed in $(elapsed "$t") s"
+    else
+      failed+=("piuparts")
+      echo "---- the last lines of piuparts' log:"
+      tail -n 60 "$scratch/piuparts.log"
+      echo "----"
+      echo "FAILED: piuparts, after $(elapsed "$t") s"
+    fi
+  else
+    failed+=("piuparts (no package from try2)")
+  fi
+fi
+
+echo "make fresh: $(elapsed "$started") s in all"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "make fresh: every try passed"
