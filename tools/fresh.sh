@@ -144,6 +144,7 @@ on_pty() {
 }
 
 failed=()
+passed=0
 # try NAME TITLE STEPS...: runs the steps (functions of ROOT LOG) in order in a fresh overlay,
 # stopping at the first that fails; prints the time and, on a failure, the log's last lines.
 try() {
@@ -161,6 +162,7 @@ try() {
   done
   if [ -n "$ok" ]; then
     echo "$name passed in $(elapsed "$t") s"
+    passed=$((passed + 1))
   else
     failed+=("$name ($title)")
     echo "---- the last lines of $name's output:"
@@ -174,7 +176,7 @@ try() {
   umount -R "$m"
 }
 
-clone() { run_in "$1" "$2" "git clone -q source.bundle mean-sneer && git -C mean-sneer log --oneline -1"; }
+clone() { run_in "$1" "$2" "git -c advice.detachedHead=false clone -q source.bundle mean-sneer && git -C mean-sneer log --oneline -1"; }
 make_run() { on_pty "$1" "$2" "cd mean-sneer && make run" 3600; }
 # A skipped test would be a test make test did not run because a package was missing.
 make_test() {
@@ -206,6 +208,7 @@ else
     if piuparts --existing-chroot="$cache/root" --keep-sources-list -d bookworm -m "$mirror" \
       -l "$scratch/piuparts.log" "$deb" >/dev/null 2>&1; then
       echo "piuparts passed in $(elapsed "$t") s"
+      passed=$((passed + 1))
     else
       failed+=("piuparts")
       echo "---- the last lines of piuparts' log:"
@@ -219,8 +222,6 @@ else
 fi
 
 echo "make fresh: $(elapsed "$started") s in all"
-if [ ${#failed[@]} -gt 0 ]; then
-  printf 'FAILED: %s\n' "${failed[@]}"
-  exit 1
-fi
-echo "make fresh: every try passed"
+[ ${#failed[@]} -eq 0 ] || printf 'FAILED: %s\n' "${failed[@]}"
+echo "fresh: $passed passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
