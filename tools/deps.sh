@@ -16,12 +16,12 @@ case "${1:-build}" in
   test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db locales \
     dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin" ;;
   fuzz) packages="$build clang libclang-rt-dev" ;;
-  bench) packages="$build libgtest-dev libvterm-dev" ;;
+  bench) packages="$build libvterm-dev" ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies; git dates its files.
   package) packages="$build dpkg-dev file git" ;;
   # make fresh: a Debian root made with mmdebstrap (checked against the archive's keyring), the
   # commit cloned into it, the game driven in tmux, the package checked by piuparts.
-  fresh) packages="mmdebstrap debian-archive-keyring git tmux piuparts" ;;
+  fresh) packages="mmdebstrap debian-archive-keyring mount git tmux piuparts" ;;
   # rsvg-convert makes the icon's PNGs from its SVG.
   icons) packages="librsvg2-bin" ;;
   screenshots) packages="$screenshots" ;;

@@ -14,6 +14,10 @@
 # Usage: tools/fresh.sh            the tries above
 #        tools/fresh.sh -c COMMAND  COMMAND in the clone, in a fresh overlay (e.g. "make bench")
 set -euo pipefail
+# The whole script is one block, read before it runs: an edit to it cannot reach a run.
+# The steps are called by name, which shellcheck cannot follow.
+# shellcheck disable=SC2317
+{
 
 cache=${FRESH_CACHE:-/var/cache/mean-sneer-fresh}
 fuzz_seconds=${FRESH_FUZZ_SECONDS:-10}
@@ -62,8 +66,9 @@ if [ ! -d "$cache/root" ] || [ "$(cat "$cache/root.recipe" 2>/dev/null)" != "$re
   echo "root made in $(elapsed "$t") s"
 fi
 
+# What a run that was killed left; its mounts went with its namespace.
+rm -rf "$cache"/run.*
 scratch=$cache/run.$$
-rm -rf "$scratch"
 mkdir -p "$scratch"
 tmux_socket=$scratch/tmux.sock
 tmux_() { tmux -S "$tmux_socket" "$@"; }
@@ -176,6 +181,25 @@ try() {
   umount -R "$m"
 }
 
+# A normal user's make run, make test and make package each stop at once and print the one
+# apt-get line to run.
+apt_line_for_users() {
+  local target out=$scratch/user.log
+  run_in "$1" "$2" "useradd -m player && cp source.bundle /tmp/" || return 1
+  run_in "$1" "$2" "su player -c 'git -c advice.detachedHead=false clone -q /tmp/source.bundle ~/mean-sneer'" ||
+    return 1
+  for target in run test package; do
+    rm -f "$out"
+    if run_in "$1" "$out" "su player -c 'cd ~/mean-sneer && make $target'"; then
+      echo "make $target passed for a user without the packages" >>"$out"
+    fi
+    cat "$out" >>"$2"
+    if [ "$(grep -c '^  sudo apt-get install ' "$out")" -ne 1 ] || ! grep -q 'Error 1$' "$out"; then
+      echo "make $target as a user did not stop at one apt-get line" >>"$2"
+      return 1
+    fi
+  done
+}
 clone() { run_in "$1" "$2" "git -c advice.detachedHead=false clone -q source.bundle mean-sneer && git -C mean-sneer log --oneline -1"; }
 make_run() { on_pty "$1" "$2" "cd mean-sneer && make run" 3600; }
 # A skipped test would be a test make test did not run because a package was missing.
@@ -199,7 +223,8 @@ if [ "${1-}" = -c ]; then
   cat "$scratch/custom.log"
 else
   echo "trying commit $commit on a fresh Debian 12 (make test with FUZZ_SECONDS=$fuzz_seconds)"
-  try try1 "clone, make run, make test, make run again" clone make_run make_test make_run
+  try try1 "a user's apt-get lines, clone, make run, make test, make run again" \
+    apt_line_for_users clone make_run make_test make_run
   try try2 "make package, apt-get install, start the installed game" clone make_package \
     install_package installed_game
   if deb=$(ls "$scratch"/*.deb 2>/dev/null); then
@@ -225,3 +250,5 @@ echo "make fresh: $(elapsed "$started") s in all"
 [ ${#failed[@]} -eq 0 ] || printf 'FAILED: %s\n' "${failed[@]}"
 echo "fresh: $passed passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ]
+exit
+}
