@@ -220,7 +220,7 @@ if [ "${1-}" = -c ]; then
   custom() { run_in "$1" "$2" "cd mean-sneer && $command"; }
   command=$2
   try custom "$command" clone custom
-  cat "$scratch/custom.log"
+  [ ${#failed[@]} -gt 0 ] || cat "$scratch/custom.log"
 else
   echo "trying commit $commit on a fresh Debian 12 (make test with FUZZ_SECONDS=$fuzz_seconds)"
   try try1 "a user's apt-get lines, clone, make run, make test, make run again" \
