@@ -171,6 +171,7 @@ TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry&
         if (entry.colours > 0) profile.caps.colours = entry.colours;
         profile.caps.lastColumnWraps = entry.autoMargins && !entry.ignoresNewlineAtMargin;
         if (!entry.hideCursor.empty()) cursor.hide = entry.hideCursor;
+        cursor.hideable = !entry.hideCursor.empty();
         if (!entry.normalCursor.empty()) cursor.show = entry.normalCursor;
         if (!entry.resetAttributes.empty()) profile.resetAttributes = entry.resetAttributes;
         // Both or neither: a mode turned on must be turned off again.

@@ -179,7 +179,16 @@ void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell)
 void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,
                         const Cell& cell) {
     if (terminalColumn > columns_) return;
-    if (caps_.lastColumnWraps && row == rows_ && terminalColumn == columns_) return;
+    if (caps_.lastColumnWraps && row == rows_ && terminalColumn == columns_) {
+        // Writing there would scroll. A blank is erased in its background instead (the cursor
+        // stays), so the cell does not keep the terminal's own colour, white on a light one;
+        // a glyph there is left out.
+        if (!glyph.blank) return;
+        setColours(out, cell, true);
+        if (cursorRow_ != row || cursorColumn_ != terminalColumn) moveTo(out, row, terminalColumn);
+        out += kEraseLineRight;
+        return;
+    }
     setColours(out, cell, glyph.blank);
     if (cursorRow_ != row || cursorColumn_ != terminalColumn) moveTo(out, row, terminalColumn);
     out += glyph.text();
@@ -242,6 +251,7 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
             out += caps_.cursor.hide;
             cursorVisible_ = Visibility::Hidden;
         }
+        parkCursor(out);
         return;
     }
     auto showCursor = [&] {
@@ -291,6 +301,13 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
     }
     if (cursorRow_ != row || cursorColumn_ != column) moveTo(out, row, column);
     showCursor();
+}
+
+void Renderer::parkCursor(std::string& out) {
+    if (caps_.cursor.hideable || rows_ <= 0 || columns_ <= 0) return;
+    // The terminal's last cell: past the content of every screen but a full last row, and drawn
+    // in the background; out of the way, as a terminal that cannot hide its cursor parks it.
+    if (cursorRow_ != rows_ || cursorColumn_ != columns_) moveTo(out, rows_, columns_);
 }
 
 void Renderer::paintUnderCursor(std::string& out, int row, int column, const Cell& cell) {

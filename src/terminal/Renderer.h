@@ -83,6 +83,8 @@ private:
     void clearOutside(std::string& out);
     void drawNotice(std::string& out);
     void placeCursor(std::string& out, const Screen& screen);
+    // Where the cursor cannot be hidden, puts it where it shows least and keeps it there.
+    void parkCursor(std::string& out);
     // Draws the blank under the cursor in that cell's own foreground.
     void paintUnderCursor(std::string& out, int row, int column, const Cell& cell);
     // Sets the cell's colours; a blank keeps whatever foreground is set.

@@ -13,6 +13,10 @@ namespace sneer {
 struct CursorControl {
     std::string hide = "\x1b[?25l";
     std::string show = "\x1b[?25h";
+    // The entry names a way to hide the cursor (civis). Without one the hide above is still
+    // sent, and the hidden cursor is also parked where it shows least, for a terminal that
+    // ignores it.
+    bool hideable = true;
     // The two shapes of the line editor; both empty where the terminal's shape is left alone.
     std::string underline;
     std::string block;

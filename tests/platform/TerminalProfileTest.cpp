@@ -272,6 +272,15 @@ TEST(TerminalProfile, TheCursorStyleIsAskedOnlyOfXterm) {
     }
 }
 
+TEST(TerminalProfile, AnEntryWithoutCivisLeavesTheCursorToBeParked) {
+    TerminfoEntry entry = EntryWith("", "", false);
+    EXPECT_FALSE(ProfileOf(Who("ansi"), entry).caps.cursor.hideable);
+    entry.hideCursor = "\x1b[?25l";
+    EXPECT_TRUE(ProfileOf(Who("ansi"), entry).caps.cursor.hideable);
+    EXPECT_TRUE(ProfileOf(Who("no-such-terminal"), TerminfoEntry{}).caps.cursor.hideable)
+        << "the ANSI fallback's hide, which new terminals take";
+}
+
 TEST(TerminalProfile, LinuxConsoleSizesItsCursorWithCvvisAndCnorm) {
     TerminfoEntry entry = EntryWith("", "", false);
     entry.normalCursor = "\x1b[?25h\x1b[?0c";

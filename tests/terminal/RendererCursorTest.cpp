@@ -171,6 +171,32 @@ TEST(RendererCursor, InTheWindowOfASmallTerminalOrHidden) {
     EXPECT_FALSE(rig.terminal.cursorVisible());
 }
 
+// An entry without civis: the hidden cursor is also parked in the last cell, past the content
+// and in the background, and stays there from frame to frame.
+TEST(RendererCursor, WithoutAWayToHideItTheCursorIsParkedInTheLastCell) {
+    TerminalCaps caps = Caps(16);
+    caps.cursor.hideable = false;
+    caps.lastColumnWraps = true;
+    RendererRig rig(caps);
+    Screen screen = BlankScreen();
+    Put(screen, 10, 10, "maze", 14);
+    screen.cursorRow = 11;
+    screen.cursorColumn = 1;
+    rig.show(screen);
+    EXPECT_EQ(rig.terminal.cursorRow(), 25);
+    EXPECT_EQ(rig.terminal.cursorColumn(), 80);
+    EXPECT_EQ(rig.show(screen), "") << "parked, it stays without a byte";
+    Put(screen, 10, 10, "MAZE", 14);
+    rig.show(screen);
+    EXPECT_EQ(rig.terminal.cursorRow(), 25);
+    EXPECT_EQ(rig.terminal.cursorColumn(), 80);
+    EXPECT_EQ(rig.terminal.pcBackground(25, 80), 0);
+    // Shown for a line, it stands where the line is typed.
+    screen.cursorShape = CursorShape::Underline;
+    rig.show(screen);
+    EXPECT_EQ(rig.terminal.cursorRow(), 11);
+}
+
 TEST(RendererFinish, ResetsColoursShowsTheCursorAndKeepsTheScreen) {
     for (const bool shapesUsed : {true, false}) {
         SCOPED_TRACE(shapesUsed);

@@ -151,6 +151,21 @@ TEST(RendererTerminalSize, BottomRightCellIsSkippedWhereWritingItWraps) {
     }
 }
 
+// There a blank is erased in its own background instead, so that the cell does not keep the
+// terminal's own colour (white in a light terminal).
+TEST(RendererTerminalSize, ABlankBottomRightCellTakesItsBackgroundWithoutWriting) {
+    TerminalCaps caps = Caps(16);
+    caps.lastColumnWraps = true;
+    RendererRig rig(caps);
+    rig.terminal.feed("\x1b[47m\x1b[2J");  // a light terminal's own background
+    Screen screen = BlankScreen();
+    Put(screen, 25, 79, "  ", 7, 1);
+    rig.show(screen);
+    EXPECT_EQ(rig.terminal.pcBackground(25, 80), 1);
+    EXPECT_EQ(rig.terminal.pcBackground(25, 79), 1);
+    EXPECT_EQ(rig.terminal.scrolledRows(), 0);
+}
+
 // Growing the terminal back: the owner invalidates, and the screen is whole again.
 TEST(RendererTerminalSize, ResizeBackRepaintsWithoutTheNotice) {
     Renderer renderer(Caps(16));
