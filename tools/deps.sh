@@ -9,11 +9,12 @@ build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 screenshots="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool"
 case "${1:-build}" in
   build) packages="$build" ;;
-  # clang with its runtime libraries builds the fuzz targets; man checks the manual page; locales
+  # clang with its runtime libraries builds the fuzz targets; valgrind checks the tone path's
+  # threads and memory; man checks the manual page; locales
   # holds the sources localedef makes the ISO-8859-1 test locale from; the package is made
   # (dpkg-dev, file, git for its time stamps) and checked by lintian and the desktop entry's,
   # metadata's and icon's own tools.
-  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev man-db locales \
+  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev valgrind man-db locales \
     dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin" ;;
   fuzz) packages="$build clang libclang-rt-dev" ;;
   bench) packages="$build libvterm-dev" ;;

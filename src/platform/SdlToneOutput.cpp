@@ -119,6 +119,9 @@ long long ToneRunEndSample(long long runSteps) {
     return runSteps * kToneSampleRateHz * 5 / kStepsPerFiveSeconds;
 }
 
+// Every change the background thread waits for is made, and signalled, with the mutex held: a
+// signal sent after the lock is let go is just as sound, but then a thread checker can no
+// longer tell which lock the condition belongs to, and reports every such signal.
 struct SdlToneOutput::Shared {
     struct Tone {
         int toneHz;
@@ -249,16 +252,13 @@ void SDLCALL SdlToneOutput::Shared::Fill(void* userdata, Uint8* stream, int leng
     Shared& shared = *static_cast<Shared*>(userdata);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int count = length / static_cast<int>(sizeof(std::int16_t));
-    bool drained = false;
-    {
-        std::lock_guard lock(shared.mutex);
-        // While the device is being shut, tones queued meanwhile wait whole for the next one.
-        if (shared.sessionOpen)
-            drained = shared.render(out, count);
-        else
-            std::fill(out, out + count, std::int16_t{0});
+    std::lock_guard lock(shared.mutex);
+    // While the device is being shut, tones queued meanwhile wait whole for the next one.
+    if (!shared.sessionOpen) {
+        std::fill(out, out + count, std::int16_t{0});
+        return;
     }
-    if (drained) shared.wake.notify_all();
+    if (shared.render(out, count)) shared.wake.notify_all();
 }
 
 SdlToneOutput::SdlToneOutput(SoundLibraries libraries)
@@ -269,62 +269,56 @@ SdlToneOutput::~SdlToneOutput() {
         std::lock_guard lock(shared_->mutex);
         shared_->tones.clear();
         shared_->quit = true;
+        shared_->wake.notify_all();
     }
-    shared_->wake.notify_all();
     if (shared_->worker.joinable()) shared_->worker.join();
 }
 
 void SdlToneOutput::queueTone(int toneHz, int steps) {
     if (steps <= 0) return;
-    {
-        std::lock_guard lock(shared_->mutex);
-        // The background thread starts with the first tone, not with the program: a game
-        // without a death never needs it, and a second thread would make every change to the
-        // process's memory at start-up cost a round of the other cores. It inherits the signal
-        // mask of the game's thread, which keeps the terminal's signals blocked outside its waits.
-        if (!shared_->worker.joinable() && !shared_->noThread) {
-            try {
-                shared_->worker = std::thread([shared = shared_.get()] { shared->run(); });
-            } catch (const std::system_error&) {
-                shared_->noThread = true;
-            }
+    std::lock_guard lock(shared_->mutex);
+    // The background thread starts with the first tone, not with the program: a game
+    // without a death never needs it, and a second thread would make every change to the
+    // process's memory at start-up cost a round of the other cores. It inherits the signal
+    // mask of the game's thread, which keeps the terminal's signals blocked outside its waits.
+    if (!shared_->worker.joinable() && !shared_->noThread) {
+        try {
+            shared_->worker = std::thread([shared = shared_.get()] { shared->run(); });
+        } catch (const std::system_error&) {
+            shared_->noThread = true;
         }
-        if (shared_->noThread || shared_->runFailed) return;
-        // Tones that follow without a gap share one run and its carried fraction; once every
-        // tone has been rendered the next one begins a fresh run.
-        if (shared_->tones.empty()) {
-            shared_->runSteps = 0;
-            shared_->runHeard = false;
-        }
-        const long long start = ToneRunEndSample(shared_->runSteps);
-        shared_->runSteps += steps;
-        shared_->tones.push_back({toneHz, ToneRunEndSample(shared_->runSteps) - start});
-        shared_->idle = false;
-        shared_->closeNow = false;
     }
+    if (shared_->noThread || shared_->runFailed) return;
+    // Tones that follow without a gap share one run and its carried fraction; once every
+    // tone has been rendered the next one begins a fresh run.
+    if (shared_->tones.empty()) {
+        shared_->runSteps = 0;
+        shared_->runHeard = false;
+    }
+    const long long start = ToneRunEndSample(shared_->runSteps);
+    shared_->runSteps += steps;
+    shared_->tones.push_back({toneHz, ToneRunEndSample(shared_->runSteps) - start});
+    shared_->idle = false;
+    shared_->closeNow = false;
     shared_->wake.notify_all();
 }
 
 void SdlToneOutput::idle() {
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->idle = true;
-        shared_->runFailed = false;
-        // Tones still waiting for a device that is slow to open have had their time: playing
-        // them now would sound long after the event they belong to.
-        if (!shared_->sessionOpen) shared_->tones.clear();
-    }
+    std::lock_guard lock(shared_->mutex);
+    shared_->idle = true;
+    shared_->runFailed = false;
+    // Tones still waiting for a device that is slow to open have had their time: playing
+    // them now would sound long after the event they belong to.
+    if (!shared_->sessionOpen) shared_->tones.clear();
     shared_->wake.notify_all();
 }
 
 void SdlToneOutput::stop() {
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->tones.clear();
-        shared_->idle = true;
-        shared_->closeNow = true;
-        shared_->runFailed = false;
-    }
+    std::lock_guard lock(shared_->mutex);
+    shared_->tones.clear();
+    shared_->idle = true;
+    shared_->closeNow = true;
+    shared_->runFailed = false;
     shared_->wake.notify_all();
 }
 

@@ -1,5 +1,5 @@
 // The real tone output, heard through SDL's disk audio driver: the samples it writes are read
-// back as square-wave runs. Units: samples at 48 kHz.
+// back as square-wave runs, also for a death the console plays. Units: samples at 48 kHz.
 #include "platform/SdlToneOutput.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "play/Death.h"
+#include "tests/support/PlayRig.h"
 #include "tests/support/ToneRuns.h"
 
 namespace sneer {
@@ -121,6 +123,30 @@ TEST_F(SdlToneOutputTest, DeathTonesAreTenGaplessTicksAlternatingHundredAndFifty
     // The fractions carry from tone to tone: ten ticks end within a sample of 27188.5, where
     // lengths rounded one by one would drift to 27180 or 27190.
     EXPECT_NEAR(total, 10 * kTickSamples, 1.0);
+}
+
+// A death as the game plays it, from the turn loop's hand-over on: the console paces the ten
+// calls and the real output renders them on SDL's threads, nothing faked but the terminal and the
+// clock. This is also the program that runs under memcheck and helgrind.
+TEST_F(SdlToneOutputTest, AScriptedDeathSoundsItsTonesThroughTheConsole) {
+    testing::PlayRig rig(output());
+    rig.PutEnemy(1, 3, 2, CellCode::Dollar);
+    rig.state.cell(2, 2) = CellCode::Player;
+    rig.state.cell(3, 2) = CellCode::Enemy;
+    rig.state.targetX = 3;
+    rig.state.targetY = 2;
+    EXPECT_EQ(LoseLife(rig.game), Step::StartLife);
+    const ToneRuns runs = WaitForRuns(10);
+    SCOPED_TRACE(Describe(runs));
+    ASSERT_EQ(runs.runs.size(), 10u);
+    for (std::size_t i = 0; i < runs.runs.size(); ++i) {
+        SCOPED_TRACE("tone " + std::to_string(i + 1));
+        EXPECT_EQ(runs.runs[i].halfPeriodMinSamples, i % 2 == 0 ? 240 : 480);
+        if (i > 0) {
+            EXPECT_EQ(runs.runs[i].gapBeforeSamples, 0);
+        }
+    }
+    EXPECT_EQ(rig.state.lives, 2);
 }
 
 // Each frequency keeps its own half-period; one above what 48 kHz can carry sounds as silence

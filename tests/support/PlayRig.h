@@ -1,6 +1,7 @@
 // A game on a headless console for tests of play: fake clock, scripted terminal, recording tone
 // output and fixed random fractions. A fresh rig has level 1 loaded and in play at level count 1,
-// three lives, the player on (2, 2), no enemy in play and a cleared 40-column screen.
+// three lives, the player on (2, 2), no enemy in play and a cleared 40-column screen. Its tones
+// are recorded, or go to an output the test gives it.
 // The random fractions go round every cell of the enemies' start block.
 #pragma once
 
@@ -40,12 +41,16 @@ struct PlayRig {
     FakeClock clock;
     ScriptedTerminal terminal{clock};
     RecordingToneOutput tones{clock};
-    TextConsole console{terminal, clock, tones};
+    // What the console sounds its tones through: the recording above, unless the rig was given
+    // another output (the real one).
+    ToneOutput& toneOutput;
+    TextConsole console{terminal, clock, toneOutput};
     GameState state;
     FixedFractions random{EveryStartCell()};
     Game game{state, console, random};
 
-    PlayRig() {
+    PlayRig() : PlayRig(tones) {}
+    explicit PlayRig(ToneOutput& output) : toneOutput(output) {
         CreateTileTable(state);
         ReloadLevelData(state);
         state.level = 1;
