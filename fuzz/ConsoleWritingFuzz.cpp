@@ -5,7 +5,6 @@
 // of range was asked for) the colours must also match a plain model of the writing rule kept
 // here, and every number text must have the PC form.
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,6 @@
 // depend on how the bytes were split into reads.
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

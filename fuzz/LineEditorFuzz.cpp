@@ -7,7 +7,6 @@
 // that it scrolls: no crash, no hang, the screen sane, every answer at most 255 characters.
 // Coordinates: line positions (0 = before the first character) and screen rows and columns.
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 // Runs a fuzz target without libFuzzer: every file named (or found in a folder named) on the
 // command line once, then, with --random N, N inputs from a fixed-seed generator, so a failure
 // repeats exactly. A target reports a broken invariant by aborting, so any failure ends the run.
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

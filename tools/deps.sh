@@ -13,8 +13,8 @@ case "${1:-build}" in
   # threads and memory; man checks the manual page; locales
   # holds the sources localedef makes the ISO-8859-1 test locale from; the package is made
   # (dpkg-dev, file, git for its time stamps) and checked by lintian and the desktop entry's,
-  # metadata's and icon's own tools.
-  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev valgrind man-db locales \
+  # metadata's and icon's own tools; iwyu finds the includes a file does not use.
+  test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev valgrind man-db locales iwyu \
     dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin" ;;
   fuzz) packages="$build clang libclang-rt-dev" ;;
   bench) packages="$build libvterm-dev" ;;

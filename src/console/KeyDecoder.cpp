@@ -3,7 +3,7 @@
 // overlong sequence.
 #include "console/KeyDecoder.h"
 
-#include <algorithm>
+#include "console/ControlKeys.h"
 
 namespace sneer {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/ControlKeys.h"
 #include "console/Cp437.h"
 #include "console/KeySequences.h"
 #include "console/ReplyForms.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/ControlKeys.h"
 #include "console/PcKeys.h"
 #include "console/TerminalReply.h"
 

@@ -6,7 +6,6 @@
 // comes over that socket in framed messages.
 #pragma once
 
-#include <sys/types.h>
 #include <termios.h>
 
 #include <cstddef>

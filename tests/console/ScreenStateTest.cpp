@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ConsoleRig.h"
-#include "tests/support/ScreenDump.h"
 
 namespace sneer::testing {
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "terminal/Renderer.h"
-#include "tests/e2e/ProbeRig.h"
+#include "tests/e2e/ShellRig.h"
 #include "tests/support/TmuxSession.h"
 
 namespace sneer::testing {

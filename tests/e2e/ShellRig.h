@@ -5,8 +5,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>

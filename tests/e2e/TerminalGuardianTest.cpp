@@ -4,7 +4,6 @@
 // no guardian behind; and a program killed while stopped, with the terminal the shell's again,
 // has its guardian leave the terminal alone.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // while stopped and takes it again on continuing, with the screen drawn anew; a resize redraws
 // at the new size.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // it grows or Ctrl+C ends the program. Coordinates: pane rows and columns counted from 1.
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
+#include <sys/syscall.h>  // IWYU pragma: keep (SYS_ppoll, as syscall(2) has it)
 
 #include <sstream>
 #include <string>

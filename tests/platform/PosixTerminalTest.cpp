@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-#include "console/Clock.h"
 #include "platform/PosixTerminal.h"
 #include "terminal/Renderer.h"
 #include "platform/SteadyClock.h"

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/Subprocess.h"
+
 namespace sneer::testing {
 
 namespace {

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "tests/support/StyledCapture.h"
-#include "tests/support/Subprocess.h"
-#include "tests/support/TempDirectory.h"
 
 namespace sneer::testing {
 

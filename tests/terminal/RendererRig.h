@@ -2,7 +2,6 @@
 // Coordinates: screen rows/columns for Put; terminal rows/columns for the VtermScreen.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
