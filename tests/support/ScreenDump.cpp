@@ -1,3 +1,5 @@
+// Screen rows as the code page 437 bytes of their cells, one by one: a row, the whole screen,
+// and a block of rows with their trailing blanks cut.
 #include "tests/support/ScreenDump.h"
 
 namespace sneer::testing {

@@ -1,3 +1,6 @@
+// The scripted terminal's waits: the next input chunk or hold that falls due by the deadline,
+// taken in the order of their instants, or the clock moved straight to the deadline; a script
+// run out ends the input as a closed terminal would.
 #include "tests/support/ScriptedTerminal.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The libvterm screen read back cell by cell: its text as UTF-8, its colours as ANSI indexes
+// (an RGB colour is a fault, since the game sends only indexed ones) and as the PC colours they
+// stand for, the cursor, and the rows scrolled off the top.
 #include "tests/support/VtermScreen.h"
 
 #include <vterm.h>
