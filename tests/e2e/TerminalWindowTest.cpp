@@ -5,6 +5,7 @@
 // it grows or Ctrl+C ends the program. Coordinates: pane rows and columns counted from 1.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/syscall.h>  // IWYU pragma: keep (SYS_ppoll, as syscall(2) has it)
 
 #include <sstream>
@@ -132,6 +133,32 @@ TEST(TerminalWindow, TooSmallHoldsTheGameAsleepUntilItGrows) {
     ASSERT_NO_FATAL_FAILURE(game.expectTerminalGivenBack(128 + SIGINT));
     EXPECT_FALSE(ShowsNotice(pane)) << pane.describe();
     EXPECT_EQ(pane.text().find("Ctrl+C"), std::string::npos) << pane.describe();
+}
+
+// A window made smaller while the game is stopped: the stopped game is told nothing (the shell,
+// in the foreground then, gets the SIGWINCH), so on fg it asks the size again, and shows the
+// notice instead of drawing for the size it had.
+TEST(TerminalWindow, ShrunkWhileStoppedTheGameShowsTheNoticeAfterFg) {
+    TmuxOptions options;
+    options.terminal = "tmux-256color";
+    JobControlShell shell(options, kWait, PromptRow::OverOldText);
+    TmuxSession& pane = shell.pane();
+    ASSERT_TRUE(shell.run(ShellQuote(MEAN_SNEER_BINARY) + " 2>/dev/null"));
+    ASSERT_TRUE(pane.waitFor([&] { return RowWith(pane, "Copyright") != 0; }, kWait, "title"));
+    const pid_t pid = ChildNamed(pane.status().pid, "mean-sneer");
+    ASSERT_NE(pid, 0);
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitFor([&] { return RowWith(pane, "S c o r e :") != 0; }, kWait, "play"));
+
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 'T'; }, kWait, "the game to stop"));
+    ASSERT_TRUE(shell.waitPrompt());
+    pane.resize(30, 10);
+    ASSERT_TRUE(shell.run("fg"));
+    ASSERT_TRUE(pane.waitFor([&] { return ShowsNotice(pane); }, kWait, "the notice after fg"));
+    EXPECT_NE(RowWith(pane, "(it is 30 x 10)"), 0) << pane.describe();
+    pane.sendKey("C-c");
+    ASSERT_TRUE(pane.waitFor([&] { return ProcessState(pid) == 0; }, kWait, "the game to end"));
 }
 
 }  // namespace
