@@ -108,7 +108,7 @@ new_overlay() {
 # run_in ROOT LOG COMMAND: COMMAND in the root, with no terminal, its output added to LOG.
 run_in() {
   echo "# $3" >>"$2"
-  "$self" --in-root "$1" "$3" </dev/null >>"$2" 2>&1
+  "$self" --in-root "$1" "$3" </dev/null >>"$2" 2>&1 9>&-
 }
 
 # on_pty ROOT LOG COMMAND WAIT_SECONDS: COMMAND in the root on a pseudo-terminal (an 80 x 25
@@ -117,7 +117,7 @@ on_pty() {
   local m=$1 log=$2 command=$3 wait_s=$4
   echo "# $command (on a terminal: to the title screen, then q)" >>"$log"
   rm -f "$m/root/pty-status"
-  tmux_ -f /dev/null new-session -d -s fresh -x 80 -y 25 "sleep 1000000"
+  tmux_ -f /dev/null new-session -d -s fresh -x 80 -y 25 "sleep 1000000" 9>&-
   tmux_ set-option -g history-limit 100000
   tmux_ new-window -d -t fresh: -n try \
     "'$self' --in-root '$m' '$command; echo \$? >/root/pty-status'"

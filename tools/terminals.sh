@@ -218,7 +218,12 @@ wait_file() {
   done
 }
 
-go() { echo "$1" >"$run_dir/go"; }
+# A terminal that closed before the game read its word would leave the harness waiting on the
+# fifo for good: past a minute the run goes on without it, and its verdicts come out "?".
+go() {
+  timeout 60 sh -c 'echo "$1" >"$2"' go "$1" "$run_dir/go" ||
+    echo "terminals: $name: the game in the terminal took no \"$1\" within 60 s" >&2
+}
 
 # start NAME ROWS: the terminal up, its cells found and the blank screen before the game.
 start() {
