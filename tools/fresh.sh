@@ -32,7 +32,7 @@ recipe="${make_root[*]} ${sources[*]}"
 # environment of a new login, and in a PID namespace whose end ends all it started.
 if [ "${1-}" = --in-root ]; then
   merged=$2
-  exec unshare --pid --fork --mount-proc="$merged/proc" chroot "$merged" /usr/bin/env -i \
+  exec unshare --pid --fork --kill-child --mount-proc="$merged/proc" chroot "$merged" /usr/bin/env -i \
     HOME=/root USER=root LOGNAME=root SHELL=/bin/sh PATH=$path LANG=C.UTF-8 TERM="${TERM:-dumb}" \
     /bin/sh -c "cd /root && $3"
 fi
@@ -67,18 +67,24 @@ if [ ! -d "$cache/root" ] || [ "$(cat "$cache/root.recipe" 2>/dev/null)" != "$re
 fi
 
 # What a run that was killed left; its mounts went with its namespace.
-rm -rf "$cache"/run.*
+rm -rf --one-file-system "$cache"/run.*
 scratch=$cache/run.$$
 mkdir -p "$scratch"
 tmux_socket=$scratch/tmux.sock
 tmux_() { tmux -S "$tmux_socket" "$@"; }
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
-  for m in "$scratch"/*/merged; do
-    if [ -d "$m" ]; then umount -R "$m" 2>/dev/null || true; fi
+  local merged
+  for merged in "$scratch"/*/merged; do
+    [ -d "$merged" ] || continue
+    umount -R -l "$merged" 2>/dev/null || true
+    # Never remove through a mount: the host's /dev and the archive cache are mounted in there.
+    if mountpoint -q "$merged"; then
+      echo "$merged is still mounted: $scratch left in place" >&2
+      return
+    fi
   done
-  # The upper layers hold all a try wrote; the archive cache is only mounted over the merged view.
-  rm -rf "$scratch"
+  rm -rf --one-file-system "$scratch"
 }
 trap cleanup EXIT
 
@@ -178,7 +184,7 @@ try() {
   if [ "$name" = try2 ] && [ -n "$ok" ]; then
     cp "$m"/root/mean-sneer/build/*.deb "$scratch/"
   fi
-  umount -R "$m"
+  umount -R -l "$m"
 }
 
 # A normal user's make run, make test and make package each stop at once and print the one
