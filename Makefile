@@ -10,12 +10,14 @@
 #                       test, then package, install and start; then piuparts on the package
 #   make icons          remake the icon's PNGs in data/icons from its SVG
 #   make screenshots    remake the PNG screenshots in docs/ (xterm under Xvfb)
+#   make web            the game as a static web page in $(WEB_BUILD)/page (emscripten)
 #   make terminals      the emulator matrix: the game in every installed X terminal under Xvfb,
 #                       a table of what held, and each terminal's PNGs in $(BUILD)/terminals
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 # WERROR=1 (as CI sets it) makes every compiler warning an error, in every build.
 WERROR ?=
@@ -35,7 +37,7 @@ SANITIZER_ENV = \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan \
   LSAN_OPTIONS=log_path=$(SANITIZER_LOGS)/lsan
 
-.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package fresh icons screenshots terminals deps clean
+.PHONY: all build run test test-plain test-asan fuzz fuzz-build bench package fresh icons screenshots terminals web deps clean
 
 all: build
 
@@ -114,5 +116,10 @@ terminals:
 	@$(MAKE) --no-print-directory build WITH_TESTS=OFF
 	tools/terminals.sh $(BUILD)/mean-sneer $(BUILD)/terminals
 
+web:
+	@tools/deps.sh web
+	JOBS=$(JOBS) tools/web-build.sh $(WEB_BUILD) $(ALL_CMAKE_FLAGS)
+	@echo "The page: file://$(abspath $(WEB_BUILD))/page/index.html"
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

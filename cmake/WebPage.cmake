@@ -1,0 +1,28 @@
+# The browser build: the game's libraries unchanged, the terminal protocol and the web edge under
+# the page's wiring, made into one script that holds the WebAssembly, and the page around it in
+# ${PROJECT_BINARY_DIR}/page. Configured by emcmake; `make web` runs it.
+add_subdirectory(src/state)
+add_subdirectory(src/console)
+add_subdirectory(src/play)
+add_subdirectory(src/frontend)
+add_subdirectory(src/terminal)
+add_subdirectory(src/web)
+add_subdirectory(src/app)
+
+set(MEAN_SNEER_PAGE_DIR ${PROJECT_BINARY_DIR}/page)
+set(MEAN_SNEER_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
+    "Where npm ci put the page's npm packages")
+set(page_sources
+    ${PROJECT_SOURCE_DIR}/src/web/page/index.html
+    ${PROJECT_SOURCE_DIR}/src/web/page/page.css
+    ${PROJECT_SOURCE_DIR}/src/web/page/page.js
+    ${PROJECT_SOURCE_DIR}/src/web/page/tones.js
+    ${PROJECT_SOURCE_DIR}/data/icons/hicolor/scalable/apps/mean-sneer.svg
+    ${MEAN_SNEER_NODE_MODULES}/@xterm/xterm/lib/xterm.js
+    ${MEAN_SNEER_NODE_MODULES}/@xterm/xterm/css/xterm.css)
+add_custom_target(page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MEAN_SNEER_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_sources} $<TARGET_FILE:mean-sneer-web>
+          ${MEAN_SNEER_PAGE_DIR}
+  DEPENDS mean-sneer-web ${page_sources}
+  COMMENT "The page in ${MEAN_SNEER_PAGE_DIR}")

@@ -1,0 +1,28 @@
+// The program's wiring in the browser. The page's terminal is never given back to anything, so
+// nothing is restored after the game: the screen stays as EndProgram left it, and the page takes
+// over from there (Module.page.ended()).
+#include "app/RunOnPage.h"
+
+#include <emscripten.h>
+
+#include "app/PlayGame.h"
+#include "web/PageClock.h"
+#include "web/PageTerminal.h"
+#include "web/WebAudioToneOutput.h"
+
+// clang-format off
+EM_JS(void, PageEnded, (), { Module.page.ended(); });
+// clang-format on
+
+namespace sneer {
+
+void RunMeanSneerOnPage() {
+    PageClock clock;
+    PageTerminal terminal(clock);
+    WebAudioToneOutput toneOutput;
+    TextConsole console(terminal, clock, toneOutput);
+    PlayGame(console, clock);
+    PageEnded();
+}
+
+}  // namespace sneer

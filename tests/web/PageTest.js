@@ -1,0 +1,370 @@
+// The game's page in real headless chromium, one case per run: node PageTest.js CASE PAGE_DIR
+// [MEAN_SNEER_BINARY TITLE_FRAME_DUMP]. Each case plays the page as a player would, through key
+// events, reads the screen back from the page's terminal, and fails on any console error or
+// Content-Security-Policy violation. Coordinates: terminal rows and columns counted from 1.
+'use strict';
+
+const assert = require('assert');
+const {execFileSync} = require('child_process');
+const {PageRig, PcOfAnsi} = require('./PageRig');
+
+const kTitleScore = (score) => ' '.repeat(19) + 'Score: ' + score;
+// A 40-column screen shows each cell over two terminal columns, text in the left one.
+const doubled = (text) => [...text].join(' ');
+
+async function waitForTitle(rig, score = ' 0') {
+  await rig.waitForRow(17, kTitleScore(score));
+  await rig.waitForRow(23, ' '.repeat(19) + 'Copyright (c) 2026 the Mean Sneer authors. MIT License.');
+}
+
+// A seeded random source (mulberry32): the same run every time, with no pattern in its low bits.
+function SeededRandom(seed) {
+  return (n) => {
+    seed = (seed + 0x6d2b79f5) >>> 0;
+    let t = seed;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+  };
+}
+
+// The 40-column view of 5 x 5 cells around the player, as read off the screen: 'W' wall, 'E'
+// enemy, 'P' player, '.' anything else, [dy + 2][dx + 2] with the player at the middle.
+function ViewOf(rows) {
+  const at = (row, column) => rows[row - 1][2 * (column - 1)] || ' ';
+  const view = [];
+  for (let dy = 0; dy < 5; dy++) {
+    const line = [];
+    for (let dx = 0; dx < 5; dx++) {
+      const row = 6 + 3 * dy;
+      const column = 7 + 3 * dx;
+      const top = at(row, column) + at(row, column + 1) + at(row, column + 2);
+      line.push(top === '\u2593\u2593\u2593' ? 'W' : top === '\\ /' ? 'E' : top === 'x x' ? 'P' : '.');
+    }
+    view.push(line);
+  }
+  return view;
+}
+
+// The pad's digit for a step of (dx, dy), y growing downwards.
+const kStepKeys = {'-1,-1': '7', '0,-1': '8', '1,-1': '9', '-1,0': '4', '1,0': '6',
+                   '-1,1': '1', '0,1': '2', '1,1': '3'};
+
+// Plays a 40-column game into the enemy until done (by default, until Game Over): a step towards the enemy while it is in
+// view, otherwise a step into an open neighbour cell, each taken once the last has shown. A key
+// is typed only while the player is in view: a key typed during the death would answer the
+// Game Over wait before it could be seen.
+async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(doubled('Game Over'))) {
+  const random = SeededRandom(7);
+  const deadline = Date.now() + 240000;
+  for (;;) {
+    const rows = await rig.rows();
+    if (done(rows)) return;
+    if (Date.now() > deadline) throw new Error('the enemy never got the player\n' + await rig.picture());
+    const view = ViewOf(rows);
+    if (view[2][2] !== 'P') {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      continue;
+    }
+    let step = null;
+    for (let dy = -2; dy <= 2 && !step; dy++) {
+      for (let dx = -2; dx <= 2 && !step; dx++) {
+        if (view[dy + 2][dx + 2] === 'E') step = [Math.sign(dx), Math.sign(dy)];
+      }
+    }
+    if (step && view[step[1] + 2][step[0] + 2] === 'W') step = null;
+    if (!step) {
+      const open = Object.keys(kStepKeys).map((k) => k.split(',').map(Number))
+          .filter(([dx, dy]) => view[dy + 2][dx + 2] !== 'W');
+      step = open.length > 0 ? open[random(open.length)] : null;
+    }
+    const before = rows.join('\n');
+    const key = step && kStepKeys[step.join(',')];
+    // A frame between lives, without a view, waits for the next.
+    if (key) await rig.type(key);
+    try {
+      await rig.waitFor(async () => (await rig.rows()).join('\n') !== before, 'the step to show', 3000);
+    } catch (error) {
+      // A turn in which the enemy stood on the next cell shows nothing new; the next look decides.
+    }
+  }
+}
+
+// The answer line of the colour question while it is typed, and what it was answered.
+async function answer(rig, keys, shown) {
+  for (const [step, expected] of keys) {
+    await step();
+    await rig.waitForRow(24, expected);
+  }
+  return shown;
+}
+
+const kCases = {
+  // The first frame holds the same cells and colours as the terminal build's in libvterm.
+  async 'first-frame'(rig, binary, dumpTool) {
+    const reference = JSON.parse(execFileSync(dumpTool, [binary], {encoding: 'utf8'}));
+    await waitForTitle(rig);
+    const cells = await rig.cells();
+    const differences = [];
+    for (let row = 0; row < 25; row++) {
+      for (let column = 0; column < 80; column++) {
+        const [text, fg, bg] = cells[row][column];
+        const shown = [text, PcOfAnsi(fg), PcOfAnsi(bg)];
+        if (JSON.stringify(shown) !== JSON.stringify(reference[row][column])) {
+          differences.push(`(${row + 1}, ${column + 1}): page ${JSON.stringify(shown)}, terminal ` +
+                           JSON.stringify(reference[row][column]));
+        }
+      }
+    }
+    assert.deepStrictEqual(differences, [], differences.slice(0, 20).join('\n'));
+    // The text is in the page's DOM, where screen readers and find read it.
+    const text = await rig.evaluate('document.querySelector(".xterm-rows").textContent');
+    assert.ok(text.includes('MEAN SNEER') && text.includes('Press <ENTER> to play.'), text);
+    // The page took the focus on load.
+    assert.ok(await rig.evaluate('document.activeElement === meanSneer.terminal.textarea'));
+  },
+
+  // Enter in monochrome: 80 columns; a step onto a dollar (the pad's 6) scores 10, and q returns
+  // to the title with that score.
+  async play(rig) {
+    await waitForTitle(rig);
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    await rig.type('n');
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? n');
+    await rig.key('Enter');
+    await rig.waitForRow(24, 'Score: 0');
+    await rig.type('6', {pad: true});
+    await rig.waitForRow(24, 'Score: 10');
+    await rig.type('4');
+    await rig.waitForRow(24, 'Score: 10');
+    await rig.type('q');
+    await waitForTitle(rig, ' 10');
+  },
+
+  // The colour question edited with each editing key, then answered n (80 columns) and, after q,
+  // y (40 columns).
+  async 'colour-question'(rig) {
+    await waitForTitle(rig);
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    await answer(rig, [
+      [() => rig.type('abcd'), '? abcd'],
+      [() => rig.key('Home').then(() => rig.key('Delete')), '? bcd'],
+      [() => rig.key('End').then(() => rig.key('Backspace')), '? bc'],
+      // Insert switches from overwriting to inserting.
+      [() => rig.key('Left').then(() => rig.key('Insert')).then(() => rig.type('X')), '? bXc'],
+      [() => rig.key('Right').then(() => rig.type('Z')), '? bXcZ'],
+      [() => rig.key('Escape'), '?'],
+      [() => rig.type('n'), '? n'],
+    ]);
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? n');
+    await rig.key('Enter');
+    await rig.waitForRow(24, 'Score: 0');
+    await rig.type('q');
+    await waitForTitle(rig);
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    await rig.type('y');
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? y');
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await rig.type('q');
+    await waitForTitle(rig);
+    // Ctrl+C while the answer is typed ends the program, which the page then says.
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    await rig.ctrl('c');
+    await rig.waitFor('document.body.classList.contains("ended")', 'the game to end');
+  },
+
+  // Walking into the enemy until it has taken every life: Game Over, then c back to the title.
+  async 'game-over'(rig) {
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await playIntoTheEnemy(rig);
+    const scoreLine = [...(await rig.rows())[23]].filter((_, i) => i % 2 === 0).join('');
+    const score = scoreLine.match(/Score:\s*(\d+)/)[1];
+    await rig.type('c');
+    await waitForTitle(rig, ' ' + score);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+  },
+
+  // "q" on the title ends the program and leaves the screen as it stands; a key then starts a
+  // fresh program, whose title shows the score of no game.
+  async 'end-and-again'(rig) {
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await rig.type('6');
+    await rig.waitForRow(24, doubled('Score: 10'));
+    await rig.type('q');
+    await waitForTitle(rig, ' 10');
+    await rig.type('q');
+    await rig.waitFor('document.body.classList.contains("ended")', 'the game to end');
+    const status = await rig.evaluate('document.getElementById("status").textContent');
+    assert.match(status, /ended/);
+    // QuitProgram left a cleared 80-column screen.
+    assert.deepStrictEqual((await rig.rows()).filter((row) => row !== ''), []);
+    await rig.type('x');
+    await waitForTitle(rig);
+    await rig.evaluate('document.body.classList.contains("ended")').then((ended) => assert.ok(!ended));
+    // The key that started the game again was not also a key for the new game: the title waits.
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+  },
+
+  // The ten death tones as the page's audio renders them: 100 and 50 Hz in turn, 56.6 ms each,
+  // one after the other without a gap, within two samples.
+  async tones(rig) {
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await playIntoTheEnemy(rig, (rows) => rows[22] === '\u263a');
+    const result = await rig.evaluate(`meanSneerAudioContext.startRendering().then((buffer) => {
+      const samples = buffer.getChannelData(0);
+      let first = 0;
+      while (first < samples.length && samples[first] === 0) first++;
+      // Sign changes, from the first sample that sounds.
+      const crossings = [];
+      for (let i = first + 1; i < samples.length; i++) {
+        if ((samples[i - 1] < 0) !== (samples[i] < 0)) crossings.push(i);
+      }
+      let last = samples.length - 1;
+      while (last > first && samples[last] === 0) last--;
+      return JSON.stringify({rate: buffer.sampleRate, first, last, crossings});
+    })`, {awaitPromise: true});
+    const {rate, first, last, crossings} = JSON.parse(result);
+    console.log(`tones: from sample ${first} to ${last}, ${crossings.length} sign changes`);
+    const toneSamples = 33 / 582.6 * rate;
+    // Each tone starts at phase 0, so its crossings fall every half period from its own start.
+    for (let tone = 0; tone < 10; tone++) {
+      const hz = tone % 2 === 0 ? 100 : 50;
+      const start = first + tone * toneSamples;
+      const half = rate / hz / 2;
+      const inside = crossings.filter((c) => c > start + 2 && c < start + toneSamples - 2);
+      assert.ok(inside.length >= 2, `tone ${tone + 1}: ${inside.length} crossings`);
+      for (const crossing of inside) {
+        const off = (crossing - start) / half;
+        assert.ok(Math.abs(off - Math.round(off)) * half <= 2,
+                  `tone ${tone + 1} (${hz} Hz): a crossing ${crossing - start} samples in, not on a half period`);
+      }
+    }
+    // The run lasts ten tones to within two samples, and nothing sounds after it.
+    assert.ok(Math.abs(last + 1 - first - 10 * toneSamples) <= 2,
+              `the run lasts ${last + 1 - first} samples, not ${10 * toneSamples}`);
+  },
+
+  // A 100 KB paste into the colour question, 10 000 random keys and 50 resizes: the page plays
+  // on, and fits its window.
+  async 'bad-input'(rig) {
+    await waitForTitle(rig);
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    // Pasted as a browser pastes: one paste event, which the terminal hands on as typed bytes.
+    const pasted = 'abcdefghijklmnopqrstuvwxyz0123456789 '.repeat(Math.ceil(100 * 1024 / 37));
+    await rig.evaluate(`(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', ${JSON.stringify(pasted)});
+      meanSneer.terminal.textarea.dispatchEvent(
+          new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    })()`);
+    // The answer line takes 255 characters and refuses the rest.
+    await rig.waitFor(async () => (await rig.rows()).join('').includes(pasted.slice(0, 253)),
+                      'the answer line filled', 60000);
+    // Every key the line editor reads but Enter, so that the question stays open and takes
+    // them as fast as they come (in play each key would be a turn), with the window resized
+    // every 200 keys. Tab stays the browser's, which moves the focus on.
+    const keys = ['Backspace', 'Delete', 'Insert', 'Home', 'End', 'Left', 'Right', 'Up', 'Down',
+                  'Escape'];
+    const characters = 'abcnqyQ0123456789 $\u00e9';
+    const random = SeededRandom(12345);
+    for (let i = 0; i < 10000; i++) {
+      if (random(3) === 0) await rig.key(keys[random(keys.length)]);
+      else await rig.type(characters[random(characters.length)], {pad: random(2) === 0});
+      if (i % 200 === 199) {
+        await rig.page.send('Emulation.setDeviceMetricsOverride',
+                            {width: 300 + random(1400), height: 200 + random(900),
+                             deviceScaleFactor: 1, mobile: false});
+      }
+    }
+    await rig.page.send('Emulation.setDeviceMetricsOverride',
+                        {width: 1000, height: 600, deviceScaleFactor: 1, mobile: false});
+    // The question still takes its answer, and the game plays in 80 columns.
+    await rig.key('Escape');
+    await rig.type('n');
+    await rig.key('Enter');
+    await rig.waitFor(async () => (await rig.rows()).includes('? n'), 'the answer n', 60000);
+    await rig.key('Enter');
+    await rig.waitForRow(24, 'Score: 0');
+    await rig.type('q');
+    await rig.waitFor(async () => /^ {19}Score: +0$/.test((await rig.rows())[16]), 'the title');
+    // The grid fits the window it was last given, at the size a fresh fit gives.
+    const fit = await rig.evaluate(`(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return {fits: grid.width <= box.width + 0.5 && grid.height <= box.height + 0.5,
+              fills: grid.width >= box.width * 0.8 || grid.height >= box.height * 0.8};
+    })()`);
+    assert.deepStrictEqual(fit, {fits: true, fills: true});
+  },
+
+  // Only the keys the game takes are kept from the browser; its own shortcuts stay its own.
+  async 'browser-keys'(rig) {
+    await waitForTitle(rig);
+    // Seen on the way in, judged once dispatched: the terminal stops the keys it takes.
+    await rig.evaluate(`window.__keydowns = [];
+      window.addEventListener('keydown', (event) => window.__keydowns.push(event), {capture: true});`);
+    await rig.key('Backspace');
+    await rig.key('Escape');
+    await rig.key('Left');
+    await rig.key('Tab');
+    await rig.ctrl('f');
+    const prevented = await rig.evaluate(`Object.fromEntries(window.__keydowns.map((event) =>
+        [(event.ctrlKey ? 'Ctrl+' : '') + event.key, event.defaultPrevented]))`);
+    assert.deepStrictEqual(prevented, {
+      Backspace: true, Escape: true, ArrowLeft: true, Tab: false, 'Ctrl+f': false,
+    });
+    // F5 and Ctrl+R reload the page, as they do on any page.
+    for (const reload of [() => rig.key('F5'), () => rig.ctrl('r')]) {
+      await rig.evaluate('window.__beforeReload = true');
+      await reload();
+      await rig.waitFor('window.__beforeReload === undefined', 'the page to reload');
+      await waitForTitle(rig);
+    }
+    // A click anywhere on the page gives the focus back to the game.
+    await rig.evaluate('document.activeElement.blur()');
+    await rig.page.send('Input.dispatchMouseEvent', {type: 'mousePressed', x: 1200, y: 700, button: 'left', clickCount: 1});
+    await rig.page.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x: 1200, y: 700, button: 'left', clickCount: 1});
+    await rig.waitFor('document.activeElement === meanSneer.terminal.textarea', 'the focus back');
+    await waitForTitle(rig);
+  },
+};
+
+async function main() {
+  const [name, pageDir, binary, dumpTool] = process.argv.slice(2);
+  const run = kCases[name];
+  if (!run || !pageDir) {
+    console.error(`usage: node PageTest.js ${Object.keys(kCases).join('|')} PAGE_DIR [BINARY DUMP_TOOL]`);
+    process.exit(2);
+  }
+  const rig = await PageRig.open(pageDir, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
+  try {
+    await run(rig, binary, dumpTool);
+    const problems = await rig.problems();
+    assert.deepStrictEqual(problems, [], 'the page reported problems:\n' + problems.join('\n'));
+  } finally {
+    await rig.close();
+  }
+  console.log(`${name}: passed`);
+}
+
+main().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
