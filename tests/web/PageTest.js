@@ -274,9 +274,10 @@ const kCases = {
       meanSneer.terminal.textarea.dispatchEvent(
           new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
     })()`);
-    // The answer line takes 255 characters and refuses the rest.
-    await rig.waitFor(async () => (await rig.rows()).join('').includes(pasted.slice(0, 253)),
-                      'the answer line filled', 60000);
+    // The key queue holds 15 keys, as the PC's keyboard buffer did: a paste types its first 15
+    // characters at least, and what comes while the queue is full is dropped.
+    await rig.waitFor(async () => (await rig.rows()).some((row) => row.startsWith('? ' + pasted.slice(0, 15))),
+                      'the paste typed', 60000);
     // Every key the line editor reads but Enter, so that the question stays open and takes
     // them as fast as they come (in play each key would be a turn), with the window resized
     // every 200 keys. Tab stays the browser's, which moves the focus on.
