@@ -4,7 +4,7 @@
 #   make test           the whole suite, then again under AddressSanitizer and UBSan, then every
 #                       fuzz target for FUZZ_SECONDS
 #   make fuzz           only the fuzz targets, FUZZ_SECONDS each (all at once)
-#   make bench          build with the benchmarks and print their table
+#   make bench          build with the benchmarks and print their tables (the page's too)
 #   make package        a Debian package in $(BUILD)
 #   make fresh          each of the ways in above tried on a fresh Debian 12, as root: run and
 #                       test, then package, install and start; then piuparts on the package
@@ -91,6 +91,8 @@ bench:
 	@tools/configure.sh $(BENCH_BUILD) -DMEAN_SNEER_BENCH=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/mean-sneer-bench $(BENCH_BUILD)/mean-sneer
+	@$(MAKE) --no-print-directory web
+	node bench/web/PageBench.js $(WEB_BUILD)/page
 
 package:
 	@tools/deps.sh package
