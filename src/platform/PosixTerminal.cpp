@@ -207,8 +207,9 @@ void PosixTerminal::draw(std::string frame) {
         guardian_.queryOutstanding(true);
         frame.insert(0, profile_.shapeQuery);
     }
-    WriteAll(STDOUT_FILENO, frame);
-    unseen_ = !renderer_.showsScreen();
+    // Told before the frame goes out, as for raw mode: a death in between then only gives back
+    // a cursor not yet changed, where the other order would leave the frame's cursor shape (or
+    // the notice's rows) to the shell.
     if (!guardianKnowsCursor_ && renderer_.cursorChanged()) {
         guardian_.cursorChanged();
         guardianKnowsCursor_ = true;
@@ -217,6 +218,8 @@ void PosixTerminal::draw(std::string frame) {
         guardianNoticeRows_ = renderer_.noticeRows();
         guardian_.noticeRows(guardianNoticeRows_);
     }
+    WriteAll(STDOUT_FILENO, frame);
+    unseen_ = !renderer_.showsScreen();
 }
 
 void PosixTerminal::repaint() {
