@@ -32,9 +32,11 @@ constexpr double kTickSamples = 33 * 48000 / 582.6;
 // through a stdio buffer, so the end of the tones reaches the file only once more follows.
 constexpr long kSettledSilenceSamples = 4800;
 
-// Polls until done() holds, giving up after a generous deadline. Returns whether it held.
+// Polls until done() holds, giving up after a generous deadline. Returns whether it held. Under
+// helgrind on a busy machine one failed open of an ALSA device has taken 50 s (the library
+// reads its whole configuration each time).
 bool PollUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
