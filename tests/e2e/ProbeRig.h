@@ -22,11 +22,11 @@ inline constexpr const char* kProbeReady = "Type keys; q ends.";
 class ProbeInShell : public ProgramInShell {
 public:
     // epilogue: shell commands run after the probe, e.g. output that shows the colours it left.
-    // redirections: as ProgramInShell takes them.
+    // redirections and prologue: as ProgramInShell takes them.
     explicit ProbeInShell(TmuxOptions options = {}, const std::string& epilogue = "",
-                          const std::string& redirections = "")
+                          const std::string& redirections = "", const std::string& prologue = "")
         : ProgramInShell({kProbeBinary, "console-probe", kProbeTimeout}, std::move(options),
-                         redirections, epilogue) {}
+                         redirections, epilogue, prologue) {}
 
     // Waits until the probe has drawn its lines and waits for keys.
     bool waitReady() { return pane().waitForText(kProbeReady, kProbeTimeout); }

@@ -93,16 +93,18 @@ public:
     // redirections: for the program's standard streams, e.g. " < /dev/null > out 2> err", where
     // the words out and err stand for files in the rig's directory.
     // epilogue: shell commands run after the program, e.g. output that shows the colours it left.
+    // prologue: shell commands run before it, e.g. what an earlier program left on the terminal.
     // The shell must not write on the pane itself: sh reports a child ended by a signal
     // ("Terminated") on the stderr in force for that command, so the program runs under an inner
     // sh whose stderr is /dev/null and gets the terminal back as its own stderr through fd 3.
     // At the end the shell sleeps instead of ending, because tmux hides the cursor of a dead pane.
     ProgramInShell(ShellProgram program, TmuxOptions options, const std::string& redirections = "",
-                   const std::string& epilogue = "")
+                   const std::string& epilogue = "", const std::string& prologue = "")
         : program_(std::move(program)),
-          pane_("ulimit -c 0; exec 3>&2; stty -g > " + ShellQuote(dir_.file("before")) +
-                    "; sh -c " + ShellQuote("exec \"$0\" 2>&3 3>&-" + Redirect(redirections)) +
-                    " " + ShellQuote(program_.binary) + " 2>/dev/null; echo $? > " +
+          pane_("ulimit -c 0; exec 3>&2; " + (prologue.empty() ? "" : prologue + "; ") +
+                    "stty -g > " + ShellQuote(dir_.file("before")) + "; sh -c " +
+                    ShellQuote("exec \"$0\" 2>&3 3>&-" + Redirect(redirections)) + " " +
+                    ShellQuote(program_.binary) + " 2>/dev/null; echo $? > " +
                     ShellQuote(dir_.file("status")) + "; stty -g > " +
                     ShellQuote(dir_.file("after")) + "; " +
                     (epilogue.empty() ? "" : epilogue + "; ") + ": > " +

@@ -85,6 +85,45 @@ TEST(TerminalGuardian, AFatalSignalOrSigkillStillGivesTheTerminalBack) {
     }
 }
 
+// Scrolling margins that end above the last row, as an earlier program killed while it kept a
+// line of its own at the bottom (apt's progress bar) or scrolled a part of the screen (an
+// ncurses program's csr) leaves them. A line feed on the last row, below the margins, scrolls
+// nothing there: the fresh line is the last row itself, with the probe's key codes on it in
+// bright white on red, and only erasing it gives the shell a clean line.
+TEST(TerminalGuardian, UnderMarginsLeftByAnEarlierProgramASigkillStillLeavesACleanLastLine) {
+    ProbeInShell probe({}, "", "", "printf '\\033[1;24r'");
+    TmuxSession& pane = probe.pane();
+    ASSERT_NO_FATAL_FAILURE(probe.startAndFind());
+    const pid_t pid = probe.process();
+    const pid_t guardian = GuardianOf(pane, pid);
+    ASSERT_NE(guardian, 0);
+    ASSERT_TRUE(pane.waitForSteadyScreen(kProbeTimeout));
+    const StyledScreen before = pane.styledScreen();
+    ASSERT_NE(before.at(25, 1), TermCell{}) << "nothing drawn on the last row";
+
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(probe.waitDone());
+    ASSERT_TRUE(
+        pane.waitFor([&] { return Ended(guardian); }, kProbeTimeout, "the guardian to end"));
+    auto asExpected = [&] {
+        const PaneStatus status = pane.status();
+        if (!status.cursorVisible || status.cursorRow != 25 || status.cursorColumn != 1)
+            return false;
+        const StyledScreen after = pane.styledScreen();
+        if (after.rows != before.rows || after.columns != before.columns) return false;
+        for (int row = 1; row < 25; ++row)
+            if (after.cells[static_cast<std::size_t>(row - 1)] !=
+                before.cells[static_cast<std::size_t>(row - 1)])
+                return false;
+        for (int column = 1; column <= after.columns; ++column)
+            if (after.at(25, column) != TermCell{}) return false;
+        return true;
+    };
+    EXPECT_TRUE(pane.waitFor(asExpected, kProbeTimeout,
+                             "the probe's rows kept as they were above a last row erased in the "
+                             "terminal's own colours, with the cursor at its start"));
+}
+
 TEST(TerminalGuardian, NoGuardianRemainsAfterANormalEnd) {
     ProbeInShell probe;
     TmuxSession& pane = probe.pane();
