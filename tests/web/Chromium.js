@@ -16,6 +16,8 @@ function ChromiumFlags(profileDir, width, height) {
     '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--remote-debugging-pipe',
     '--autoplay-policy=no-user-gesture-required', '--mute-audio',
+    // A container's /dev/shm may be too small for the browser's shared memory.
+    '--disable-dev-shm-usage',
     `--user-data-dir=${profileDir}`, `--window-size=${width},${height}`,
   ];
   if (typeof process.getuid === 'function' && process.getuid() === 0) flags.push('--no-sandbox');
