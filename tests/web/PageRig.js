@@ -79,6 +79,7 @@ const kWatchPage = `
 
 class PageRig {
   // options.audio: 'offline' records the tones in an OfflineAudioContext of seconds length.
+  // pageDir: the page's folder, opened from file://, or an http:// URL of its index.html.
   static async open(pageDir, {width = 1280, height = 800, offlineAudioSeconds = 0} = {}) {
     const browser = await Chromium.launch({width, height});
     const rig = new PageRig(browser);
@@ -120,7 +121,7 @@ class PageRig {
       watch += `window.meanSneerAudioContext = new OfflineAudioContext(1, 48000 * ${offlineAudioSeconds}, 48000);`;
     }
     await this.page.send('Page.addScriptToEvaluateOnNewDocument', {source: watch});
-    this.url = pathToFileURL(path.join(pageDir, 'index.html')).href;
+    this.url = /^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href;
     await this.page.send('Page.navigate', {url: this.url});
     await this.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', 'the page to start');
   }

@@ -6,6 +6,9 @@
 
 const assert = require('assert');
 const {execFileSync} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
 const {PageRig, PcOfAnsi} = require('./PageRig');
 
 const kTitleScore = (score) => ' '.repeat(19) + 'Score: ' + score;
@@ -146,9 +149,21 @@ const kCases = {
   // The colour question edited with each editing key, then answered n (80 columns) and, after q,
   // y (40 columns).
   async 'colour-question'(rig) {
+    // The typing cursor as the page draws it: the class of the cell it stands on, or none.
+    const cursor = () => rig.evaluate(`(() => {
+      const cell = document.querySelector('.xterm-rows .xterm-cursor');
+      return cell ? [...cell.classList].find((name) => name.startsWith('xterm-cursor-')) : 'hidden';
+    })()`);
     await waitForTitle(rig);
+    assert.strictEqual(await cursor(), 'hidden');
     await rig.type('c');
     await rig.waitForRow(24, '?');
+    // Overwriting shows the small cursor, inserting the block.
+    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-underline', 'the underline cursor');
+    await rig.key('Insert');
+    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-block', 'the block cursor');
+    await rig.key('Insert');
+    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-underline', 'the underline again');
     await answer(rig, [
       [() => rig.type('abcd'), '? abcd'],
       [() => rig.key('Home').then(() => rig.key('Delete')), '? bcd'],
@@ -315,6 +330,14 @@ const kCases = {
     assert.deepStrictEqual(fit, {fits: true, fills: true});
   },
 
+  // The same page from a plain static server: a game begins as from file://.
+  async served(rig) {
+    assert.match(rig.url, /^http:/);
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+  },
+
   // Only the keys the game takes are kept from the browser; its own shortcuts stay its own.
   async 'browser-keys'(rig) {
     await waitForTitle(rig);
@@ -347,6 +370,25 @@ const kCases = {
   },
 };
 
+// A plain static server of the page's folder on a free local port: files as they are, with
+// their types, nothing else.
+function StaticServer(dir) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml'};
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
+    fs.readFile(path.join(dir, name), (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
 async function main() {
   const [name, pageDir, binary, dumpTool] = process.argv.slice(2);
   const run = kCases[name];
@@ -354,13 +396,19 @@ async function main() {
     console.error(`usage: node PageTest.js ${Object.keys(kCases).join('|')} PAGE_DIR [BINARY DUMP_TOOL]`);
     process.exit(2);
   }
-  const rig = await PageRig.open(pageDir, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
+  const server = name === 'served' ? await StaticServer(pageDir) : null;
   try {
-    await run(rig, binary, dumpTool);
-    const problems = await rig.problems();
-    assert.deepStrictEqual(problems, [], 'the page reported problems:\n' + problems.join('\n'));
+    const where = server ? `http://127.0.0.1:${server.address().port}/index.html` : pageDir;
+    const rig = await PageRig.open(where, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
+    try {
+      await run(rig, binary, dumpTool);
+      const problems = await rig.problems();
+      assert.deepStrictEqual(problems, [], 'the page reported problems:\n' + problems.join('\n'));
+    } finally {
+      await rig.close();
+    }
   } finally {
-    await rig.close();
+    if (server) server.close();
   }
   console.log(`${name}: passed`);
 }
