@@ -4,7 +4,7 @@
 #   make test           the whole suite, then again under AddressSanitizer and UBSan, then every
 #                       fuzz target for FUZZ_SECONDS
 #   make fuzz           only the fuzz targets, FUZZ_SECONDS each (all at once)
-#   make bench          build with the benchmarks and print their tables (the page's too)
+#   make bench          build with the benchmarks and the web page, and print their table
 #   make package        a Debian package in $(BUILD)
 #   make fresh          each of the ways in above tried on a fresh Debian 12, as root: run and
 #                       test, then package, install and start; then piuparts on the package
@@ -86,13 +86,13 @@ fuzz: fuzz-build
 	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The benchmarks build in a folder of their own, so that the game's build keeps its settings.
+# The page's rows need the web build; when it fails they say so, and the other rows still run.
 bench:
 	@tools/deps.sh bench
 	@tools/configure.sh $(BENCH_BUILD) -DMEAN_SNEER_BENCH=ON -DMEAN_SNEER_TESTS=OFF $(ALL_CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/bench/mean-sneer-bench $(BENCH_BUILD)/mean-sneer
-	@$(MAKE) --no-print-directory web
-	node bench/web/PageBench.js $(WEB_BUILD)/page
+	-@$(MAKE) --no-print-directory web
+	$(BENCH_BUILD)/bench/mean-sneer-bench $(BENCH_BUILD)/mean-sneer --page $(WEB_BUILD)/page
 
 package:
 	@tools/deps.sh package

@@ -1,7 +1,7 @@
 // `make bench`: runs every benchmark against the game binary named on the command line and
 // prints one table. The same program also serves as the reference and helper processes the
 // benchmarks start (--spin, --echo, --hold, --tones, --headless).
-// Usage: mean-sneer-bench GAME [--only NAME...]
+// Usage: mean-sneer-bench GAME [--page WEB_PAGE_DIR] [--only NAME...]
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -77,15 +77,21 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s GAME [--only idle|bytes|latency|startup|tones|headless ...]\n",
+                     "usage: %s GAME [--page WEB_PAGE_DIR] "
+                     "[--only idle|bytes|latency|startup|tones|headless|page ...]\n",
                      argv[0]);
         return 2;
     }
     BenchSetup setup{std::filesystem::absolute(argv[1]).string(),
-                     std::filesystem::read_symlink("/proc/self/exe").string(), START_UP_REFERENCE};
+                     std::filesystem::read_symlink("/proc/self/exe").string(), START_UP_REFERENCE,
+                     ""};
     std::set<std::string> only;
-    for (int i = 2; i < argc; ++i)
-        if (std::strcmp(argv[i], "--only") != 0) only.insert(argv[i]);
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
+            setup.page = std::filesystem::absolute(argv[++i]).string();
+        else if (std::strcmp(argv[i], "--only") != 0)
+            only.insert(argv[i]);
+    }
 
     struct Benchmark {
         const char* name;
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
     const Benchmark benchmarks[] = {
         {"startup", StartUp},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
         {"latency", KeyLatency}, {"tones", ToneTiming}, {"headless", HeadlessSpeed},
+        {"page", WebPage},
     };
     std::vector<Row> rows;
     bool failed = false;

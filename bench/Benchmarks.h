@@ -1,5 +1,6 @@
 // The benchmarks behind `make bench`, each adding its rows to the one table. The pty ones run
-// the real binary; the others run the game's libraries in a process of their own.
+// the real binary; the page's run the web build in headless chromium; the others run the game's
+// libraries in a process of their own.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ struct BenchSetup {
     std::string binary;     // the game
     std::string self;       // this program, for the reference processes it starts
     std::string reference;  // the start-up reference, a C program that prints one line
+    std::string page;       // the game's web page folder (make web), or empty
 };
 
 // CPU over 10 s on the title, standing still in a game, and on the game-over wait, against a
@@ -30,6 +32,9 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows);
 // The death tones through SDL's disk driver: lengths, gaps and PlayTone's return times; how
 // late the first tone of a run is heard.
 void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
+// The game's web page in headless chromium: load, size, key latency and idle CPU, each beside
+// an xterm.js page measured in the same run.
+void WebPage(const BenchSetup& setup, std::vector<Row>& rows);
 // Turns per second of the headless core, in a child process; RSS and stack depth over the run.
 void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows);
 

@@ -2,7 +2,7 @@
 # Makes sure the Debian packages a task needs are installed. As root it installs what is missing
 # with apt-get (after one apt-get update); otherwise it prints the one apt-get line to run and fails.
 # Usage: tools/deps.sh build|test|fuzz|bench|package|fresh|icons|screenshots|terminals|web
-# web (and test, which runs the page's tests) also installs the page's npm packages with npm ci.
+# web (and test and bench, which run the page) also installs the page's npm packages with npm ci.
 set -eu
 
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
@@ -23,7 +23,7 @@ case "${1:-build}" in
   test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev valgrind man-db locales iwyu \
     dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin $web" ;;
   fuzz) packages="$build clang libclang-rt-dev" ;;
-  bench) packages="$build libvterm-dev" ;;
+  bench) packages="$build libvterm-dev $web" ;;
   web) packages="$web" ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies; git dates its files.
   package) packages="$build dpkg-dev file git" ;;
@@ -44,7 +44,7 @@ esac
 # The npm packages, exactly as the lockfile pins them, once the Debian packages are in; npm ci
 # starts node_modules afresh, so it runs only when the lockfile is newer than what it installed.
 npm_packages() {
-  case "$1" in test|web) ;; *) return 0 ;; esac
+  case "$1" in test|web|bench) ;; *) return 0 ;; esac
   root="$(cd "$(dirname "$0")/.." && pwd)"
   [ "$root/node_modules/.package-lock.json" -nt "$root/package-lock.json" ] && return 0
   (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)

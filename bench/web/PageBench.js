@@ -1,241 +1,217 @@
-// The page's benchmarks, each beside a reference measured in the same run: node PageBench.js
-// PAGE_DIR. The reference is xterm.js alone in a page that writes one line (and echoes keys).
-//   load     navigation start to the whole title frame written and painted, against the
-//            reference's one line; median of 15 loads each, taken in turn
-//   size     the page's files gzipped (what a server sends compressed), against the reference's
-//   latency  key event to the Terminal.write that carries the frame it makes: the colour
-//            question's echo of a letter, against the reference's echo; p50 and p99 of 300 keys
-//   cpu      the tab's main-thread task time over 10 s, from the protocol's performance
-//            metrics: the title screen and standing still in play, against the idle reference
+// The page benchmarks of `make bench`, in headless chromium: the game's page and the references
+// it is held to, all served gzipped from one local static server (PageServer.js) and measured in
+// the same run. Prints its figures as lines "name value" for the bench's table.
+//   load:    navigation to the whole title frame on screen, against the xterm.js-only page
+//            (reference/index.html) to its one line, in fresh tabs taken in turn, cache off, the
+//            ratio the median of each round's;
+//   size:    the bytes the network took for each of those loads (gzipped bodies and headers);
+//   latency: key event to the Terminal.write call that carries the answer, in a game standing
+//            in the hidden mode, against reference/echo.html, key by key in turn;
+//   cpu:     the main thread's task time over the same 10 s on the title, standing still in a
+//            game and on the idle xterm.js-only page, from Performance.getMetrics.
+// Every page runs in a browser of its own, so that none is a background tab.
+// Usage: node PageBench.js GAME_PAGE_DIR [XTERM_PACKAGE_DIR]
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
-const {pathToFileURL} = require('url');
 const {Chromium} = require('../../tests/web/Chromium');
+const {PageRig} = require('../../tests/web/PageRig');
+const {StartPageServer} = require('./PageServer');
 
-// Wraps Terminal.prototype.write as soon as xterm.js defines Terminal, so that every write's
-// time is kept, with the time it was parsed and the next frame painted after it.
-const kInstrument = `
-  window.__writes = [];
-  window.__keys = [];
-  window.addEventListener('keydown', (event) => window.__keys.push(event.timeStamp), {capture: true});
-  let terminalClass;
-  Object.defineProperty(window, 'Terminal', {
-    configurable: true,
-    get() { return terminalClass; },
-    set(value) {
-      terminalClass = value;
-      const write = value.prototype.write;
-      value.prototype.write = function (data, callback) {
-        const entry = {at: performance.now(), size: data.length, painted: 0};
-        window.__writes.push(entry);
-        return write.call(this, data, () => {
-          requestAnimationFrame(() => { entry.painted = performance.now(); });
-          if (callback) callback();
-        });
-      };
-    },
-  });
-`;
+const kLoads = 21;
+const kKeys = 200;
+const kCpuWindowMs = 10000;
+// The hidden mode's code word and start level: a game at level 1 without enemies or dollars,
+// whose score line begins with the player's cell, "2 2".
+const kHiddenGame = 'goldbug1';
+const kProbe = fs.readFileSync(path.join(__dirname, 'PageProbe.js'), 'utf8');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// One tab for every measurement, the game's page and the reference loaded into it in turn: a
-// second tab would lie in the background, where the browser throttles timers and paints none.
-async function open(browser) {
-  const page = await browser.newPage();
-  await page.send('Page.enable');
-  await page.send('Runtime.enable');
-  await page.send('Performance.enable');
-  await page.send('Page.addScriptToEvaluateOnNewDocument', {source: kInstrument});
-  const evaluate = async (expression) =>
-    (await page.send('Runtime.evaluate', {expression, returnByValue: true})).result.value;
-  const navigate = async (url) => {
-    await page.send('Page.navigate', {url});
-    await sleep(50);
-  };
-  return {page, evaluate, navigate};
-}
-
-async function waitFor(evaluate, expression, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await evaluate(expression);
-    if (value) return value;
-    if (Date.now() > deadline) {
-      const screen = await evaluate(`typeof meanSneer === 'object' ? [...Array(25).keys()].map((y) =>
-          meanSneer.terminal.buffer.active.getLine(y).translateToString(true)).join('\\n') : 'no page'`);
-      throw new Error('timed out: ' + expression + '\n' + screen);
-    }
-    await sleep(20);
-  }
-}
-
-const kTitleDone = `(() => {
-  if (typeof meanSneer !== 'object') return 0;
-  const buffer = meanSneer.terminal.buffer.active;
-  const text = (y) => buffer.getLine(y).translateToString(true);
-  if (!text(16).includes('Score:') || !text(22).includes('Copyright')) return 0;
-  const last = window.__writes.filter((w) => w.painted > 0);
-  return last.length ? last[last.length - 1].painted : 0;
-})()`;
-const kLineDone = `(() => {
-  const done = window.__writes.filter((w) => w.painted > 0);
-  return done.length ? done[0].painted : 0;
-})()`;
-
-function median(values) {
+function Median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 }
-function percentile(values, p) {
+
+function Percentile(values, q) {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil(p / 100 * sorted.length) - 1)];
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 }
 
-function gzippedBytes(dir, files) {
-  return files.reduce((sum, file) =>
-    sum + zlib.gzipSync(fs.readFileSync(path.join(dir, file)), {level: 9}).length, 0);
+// A page in a tab of its own, the probe in it before the page's scripts, awaiting the rows
+// awaited (or none); the bytes the network took for it counted from the protocol's events.
+async function OpenPage(browser, url, awaited = null) {
+  const rig = new PageRig(browser);
+  rig.page = await browser.newPage();
+  rig.transferred = 0;
+  rig.decoded = 0;
+  browser.onEvent((method, params, sessionId) => {
+    if (sessionId !== rig.page.sessionId) return;
+    if (method === 'Network.loadingFinished') rig.transferred += params.encodedDataLength;
+    if (method === 'Network.dataReceived') rig.decoded += params.dataLength;
+  });
+  await rig.page.send('Runtime.enable');
+  await rig.page.send('Page.enable');
+  await rig.page.send('Network.enable');
+  await rig.page.send('Network.setCacheDisabled', {cacheDisabled: true});
+  await rig.page.send('Page.addScriptToEvaluateOnNewDocument',
+                      {source: `window.__benchAwaited = ${JSON.stringify(awaited)};\n${kProbe}`});
+  await rig.page.send('Page.navigate', {url});
+  await rig.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', `${url} to start`);
+  return rig;
 }
 
-async function key(page, character) {
-  const code = character.toUpperCase().charCodeAt(0);
-  const base = {key: character, code: 'Key' + character.toUpperCase(), windowsVirtualKeyCode: code};
-  await page.send('Input.dispatchKeyEvent', {...base, type: 'keyDown', text: character});
-  await page.send('Input.dispatchKeyEvent', {...base, type: 'keyUp'});
-}
-async function namedKey(page, name, keyCode, text) {
-  const base = {key: name, code: name, windowsVirtualKeyCode: keyCode};
-  await page.send('Input.dispatchKeyEvent', {...base, type: text ? 'keyDown' : 'rawKeyDown', text});
-  await page.send('Input.dispatchKeyEvent', {...base, type: 'keyUp'});
+async function ClosePage(browser, rig) {
+  await browser.send('Target.closeTarget', {targetId: rig.page.targetId});
 }
 
-// Key event to the first write after it, for each of count letters typed one at a time.
-async function latencies(tab, count, before = async () => {}) {
-  const result = [];
-  for (let i = 0; i < count; i++) {
-    await before(i);
-    await tab.evaluate('window.__writes.length = 0; window.__keys.length = 0');
-    await key(tab.page, 'abcdefghij'[i % 10]);
-    const pair = await waitFor(tab.evaluate, `window.__keys.length && window.__writes.length &&
-        [window.__keys[0], window.__writes[0].at]`);
-    result.push(pair[1] - pair[0]);
+// The rows once the screen has stood unchanged for a second: the whole frame the page settles on.
+async function SettledRows(rig) {
+  let last = '';
+  let since = Date.now();
+  await rig.waitFor(async () => {
+    const rows = (await rig.rows()).join('\n');
+    if (rows !== last) {
+      last = rows;
+      since = Date.now();
+    }
+    return rows.trim() !== '' && Date.now() - since >= 1000;
+  }, 'the screen to settle');
+  return last.split('\n');
+}
+
+async function Loads(browser, gameUrl, referenceUrl, out) {
+  const probe = await OpenPage(browser, gameUrl);
+  const title = await SettledRows(probe);
+  await ClosePage(browser, probe);
+  const pages = [['game', gameUrl, title], ['reference', referenceUrl, ['xterm.js']]];
+  const shown = {game: [], reference: []};
+  for (let round = 0; round < kLoads; round++) {
+    for (const [name, url, awaited] of pages) {
+      const rig = await OpenPage(browser, url, awaited);
+      await rig.waitFor('__benchProbe.frameShownMs !== null', `${name}: the whole frame`);
+      await rig.waitFor('document.readyState === "complete"', `${name}: the load to end`);
+      shown[name].push(await rig.evaluate('__benchProbe.frameShownMs'));
+      if (round === 0) {
+        out(`size_${name}_bytes`, rig.transferred);
+        out(`size_${name}_decoded_bytes`, rig.decoded);
+        out(`isolated_${name}`, await rig.evaluate('crossOriginIsolated'));
+      }
+      await ClosePage(browser, rig);
+    }
   }
-  return result;
+  // The ratio is taken round by round, where both pages met the same load of the machine.
+  out('load_ratio_median', Median(shown.game.map((ms, round) => ms / shown.reference[round])).toFixed(3));
+  out('load_loads', kLoads);
+  for (const name of ['game', 'reference']) {
+    out(`load_${name}_median_ms`, Median(shown[name]).toFixed(1));
+    out(`load_${name}_min_ms`, Math.min(...shown[name]).toFixed(1));
+    out(`load_${name}_max_ms`, Math.max(...shown[name]).toFixed(1));
+  }
+  return title;
 }
 
-// The main thread's time in tasks of any kind, and in script alone, in seconds so far.
-async function busySeconds(page) {
-  const {metrics} = await page.send('Performance.getMetrics');
-  const value = (name) => metrics.find((m) => m.name === name).value;
-  return {tasks: value('TaskDuration'), script: value('ScriptDuration')};
+// The hidden mode's score line, its spaces squeezed out: "22Score:..." at the start.
+async function EnterHiddenGame(rig) {
+  await rig.type(kHiddenGame);
+  await rig.key('Enter');
+  await rig.waitFor(async () => (await rig.rows())[23].replace(/ /g, '').startsWith('22Score:'),
+                    'a game in the hidden mode');
+  await sleep(500);
 }
-async function cpuOver(tab, seconds) {
-  const start = await busySeconds(tab.page);
-  await sleep(seconds * 1000);
-  const end = await busySeconds(tab.page);
-  return {tasks: end.tasks - start.tasks, script: end.script - start.script};
+
+// One key and the time to the write that answered it; null when none came within a second.
+// Each key is typed 30 ms after the last answer, once the game's 20 ms board delay is over, so
+// that the game is in its key wait.
+async function KeyToWrite(rig, key) {
+  await sleep(30);
+  await rig.type(key);
+  return rig.evaluate('__benchProbe.answer(1000)', {awaitPromise: true});
+}
+
+async function Latency(game, echo, out) {
+  const times = {game: [], echo: []};
+  for (let i = 0; i < kKeys; i++) {
+    const key = i % 2 === 0 ? '6' : '4';
+    for (const [name, rig] of [['echo', echo], ['game', game]]) {
+      const ms = await KeyToWrite(rig, key);
+      if (ms !== null) times[name].push(ms);
+    }
+  }
+  for (const [name, ms] of Object.entries(times)) {
+    out(`latency_${name}_answered`, ms.length);
+    if (ms.length === 0) continue;
+    out(`latency_${name}_median_ms`, Median(ms).toFixed(3));
+    out(`latency_${name}_p99_ms`, Percentile(ms, 0.99).toFixed(3));
+    out(`latency_${name}_max_ms`, Math.max(...ms).toFixed(3));
+  }
+  out('latency_keys', kKeys);
+}
+
+async function Metrics(rig) {
+  const {metrics} = await rig.page.send('Performance.getMetrics');
+  return Object.fromEntries(metrics.map(({name, value}) => [name, value]));
+}
+
+// Task time of the main thread, without the protocol's own commands, over the same window for
+// every page.
+async function Cpu(rigs, out) {
+  for (const rig of Object.values(rigs)) await rig.page.send('Performance.enable');
+  await sleep(1000);
+  const before = {};
+  for (const [name, rig] of Object.entries(rigs)) before[name] = await Metrics(rig);
+  await sleep(kCpuWindowMs);
+  for (const [name, rig] of Object.entries(rigs)) {
+    const after = await Metrics(rig);
+    const delta = (metric) => (after[metric] - before[name][metric]) * 1000;
+    out(`cpu_${name}_task_ms`, (delta('TaskDuration') - delta('DevToolsCommandDuration')).toFixed(2));
+    out(`cpu_${name}_script_ms`, delta('ScriptDuration').toFixed(2));
+    out(`cpu_${name}_devtools_ms`, delta('DevToolsCommandDuration').toFixed(2));
+    out(`cpu_${name}_thread_ms`, delta('ThreadTime').toFixed(2));
+    out(`cpu_${name}_process_ms`, delta('ProcessTime').toFixed(2));
+  }
+  out('cpu_window_ms', kCpuWindowMs);
 }
 
 async function main() {
-  const pageDir = path.resolve(process.argv[2] || 'build-web/page');
-  // The reference beside the page's own copy of xterm.js, in a folder of its own.
-  const refDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mean-sneer-xterm-'));
-  for (const file of ['xterm.js', 'xterm.css']) fs.copyFileSync(path.join(pageDir, file), path.join(refDir, file));
-  for (const file of ['xterm-line.html', 'xterm-line.js']) fs.copyFileSync(path.join(__dirname, file), path.join(refDir, file));
-  const gameUrl = pathToFileURL(path.join(pageDir, 'index.html')).href;
-  const refUrl = pathToFileURL(path.join(refDir, 'xterm-line.html')).href;
-
-  const browser = await Chromium.launch({width: 1280, height: 800});
-  const rows = [];
-  try {
-    // Load.
-    const tab = await open(browser);
-    const game = tab;
-    const ref = tab;
-    const gameLoads = [];
-    const refLoads = [];
-    for (let i = 0; i < 15; i++) {
-      await tab.navigate(gameUrl);
-      gameLoads.push(await waitFor(game.evaluate, kTitleDone));
-      await tab.navigate(refUrl);
-      refLoads.push(await waitFor(ref.evaluate, kLineDone));
-    }
-    const gameLoad = median(gameLoads);
-    const refLoad = median(refLoads);
-    rows.push(['page load to the whole title frame (ms)', gameLoad, refLoad,
-               `${(gameLoad / refLoad).toFixed(2)}x (at most 1.5x)`]);
-
-    // Size.
-    const gameFiles = fs.readdirSync(pageDir);
-    const gameBytes = gzippedBytes(pageDir, gameFiles);
-    const refBytes = gzippedBytes(refDir, ['xterm-line.html', 'xterm-line.js', 'xterm.js', 'xterm.css']);
-    rows.push(['gzipped bytes of the page', gameBytes, refBytes,
-               `${(gameBytes / refBytes).toFixed(2)}x; ${(gameBytes / 1024).toFixed(0)} KB (at most 400 KB)`]);
-
-    // CPU: the idle reference, then the game's title.
-    await sleep(500);
-    const refCpu = await cpuOver(ref, 10);
-    await tab.navigate(gameUrl);
-    await waitFor(game.evaluate, kTitleDone);
-    await sleep(500);
-    const titleCpu = await cpuOver(game, 10);
-    rows.push(['tab CPU over 10 s on the title, all tasks (ms)', titleCpu.tasks * 1000, refCpu.tasks * 1000, 'idle reference']);
-    rows.push(['tab CPU over 10 s on the title, script (ms)', titleCpu.script * 1000, refCpu.script * 1000, 'idle reference']);
-
-    // Latency, in blocks of 100 keys taken in turn, so that both pages meet the machine's same
-    // moments: the reference's echo, and the colour question's, typed in runs of 20, each run
-    // then erased, so the answer line never grows long.
-    const openQuestion = async () => {
-      await tab.navigate(gameUrl);
-      await waitFor(game.evaluate, kTitleDone);
-      await key(game.page, 'c');
-      await waitFor(game.evaluate, `meanSneer.terminal.buffer.active.getLine(23).translateToString().trimEnd() === '?'`);
-    };
-    const erase = async (i) => {
-      if (i % 20 === 0 && i > 0) {
-        await namedKey(game.page, 'Escape', 27);
-        await sleep(100);
-      }
-    };
-    const gameLatency = [];
-    const refLatency = [];
-    for (let block = 0; block < 3; block++) {
-      await tab.navigate(refUrl);
-      await waitFor(ref.evaluate, kLineDone);
-      refLatency.push(...await latencies(ref, 100));
-      await openQuestion();
-      gameLatency.push(...await latencies(game, 100, erase));
-    }
-    const p99Game = percentile(gameLatency, 99);
-    const p99Ref = percentile(refLatency, 99);
-    rows.push(['key event to its frame\'s write, p50 (ms)', median(gameLatency), median(refLatency), 'echo reference']);
-    rows.push(['key event to its frame\'s write, p99 (ms)', p99Game, p99Ref,
-               `${p99Game >= p99Ref ? '+' : ''}${(p99Game - p99Ref).toFixed(2)} ms (at most +2 ms)`]);
-
-    await namedKey(game.page, 'Escape', 27);
-    await key(game.page, 'n');
-    await namedKey(game.page, 'Enter', 13, '\r');
-    await sleep(300);
-    await namedKey(game.page, 'Enter', 13, '\r');
-    await waitFor(game.evaluate, `meanSneer.terminal.buffer.active.getLine(23).translateToString(true).startsWith('Score:')`);
-    await sleep(500);
-    const playCpu = await cpuOver(game, 10);
-    rows.push(['tab CPU over 10 s standing still in play, all tasks (ms)', playCpu.tasks * 1000, refCpu.tasks * 1000, 'idle reference']);
-    rows.push(['tab CPU over 10 s standing still in play, script (ms)', playCpu.script * 1000, refCpu.script * 1000, 'idle reference']);
-  } finally {
-    await browser.close();
-    fs.rmSync(refDir, {recursive: true, force: true});
+  const [pageDir, xtermDir = path.join(__dirname, '../../node_modules/@xterm/xterm')] =
+      process.argv.slice(2);
+  if (!pageDir) {
+    console.error('usage: node PageBench.js GAME_PAGE_DIR [XTERM_PACKAGE_DIR]');
+    process.exit(2);
   }
-
-  const format = (value) => (typeof value === 'number' ? value.toFixed(value >= 1000 ? 0 : 2) : value);
-  console.log('| The page | measured | xterm.js alone | |');
-  console.log('|---|---:|---:|---|');
-  for (const [what, measured, reference, note] of rows) {
-    console.log(`| ${what} | ${format(measured)} | ${format(reference)} | ${note} |`);
+  const {server, origin} = await StartPageServer({
+    '/game/': [pageDir],
+    '/reference/': [path.join(__dirname, 'reference'), path.join(xtermDir, 'lib'), path.join(xtermDir, 'css')],
+  });
+  const gameUrl = `${origin}/game/index.html`;
+  const referenceUrl = `${origin}/reference/index.html`;
+  const out = (name, value) => console.log(`${name} ${value}`);
+  const browsers = [];
+  const launch = async () => {
+    const browser = await Chromium.launch();
+    browsers.push(browser);
+    return browser;
+  };
+  try {
+    console.error('  page load and size');
+    const title = await Loads(await launch(), gameUrl, referenceUrl, out);
+    console.error('  key latency');
+    const game = await OpenPage(await launch(), gameUrl, title);
+    await game.waitFor('__benchProbe.frameShownMs !== null', 'the title');
+    await EnterHiddenGame(game);
+    const echo = await OpenPage(await launch(), `${origin}/reference/echo.html`);
+    await Latency(game, echo, out);
+    console.error('  CPU over 10 s');
+    const onTitle = await OpenPage(await launch(), gameUrl, title);
+    await onTitle.waitFor('__benchProbe.frameShownMs !== null', 'the title');
+    const idle = await OpenPage(await launch(), referenceUrl, ['xterm.js']);
+    await idle.waitFor('__benchProbe.frameShownMs !== null', 'the line');
+    await Cpu({title: onTitle, standing: game, idle}, out);
+  } finally {
+    for (const browser of browsers) await browser.close();
+    server.close();
   }
 }
 
