@@ -47,7 +47,7 @@ self=$src/tools/fresh.sh
 mkdir -p "$cache/archives/partial"
 # One run at a time uses the cache.
 exec 9>"$cache/lock"
-flock 9
+flock -n 9 || { echo "waiting for another make fresh to finish"; flock 9; }
 
 started=$(date +%s)
 elapsed() { echo $(($(date +%s) - $1)); }
