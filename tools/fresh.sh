@@ -125,6 +125,8 @@ on_pty() {
   rm -f "$m/root/pty-status"
   tmux_ -f /dev/null new-session -d -s fresh -x 80 -y 25 "sleep 1000000" 9>&-
   tmux_ set-option -g history-limit 100000
+  # The window stays after its command ends, so that what it showed can still be read.
+  tmux_ set-option -g remain-on-exit on
   tmux_ new-window -d -t fresh: -n try \
     "'$self' --in-root '$m' '$command; echo \$? >/root/pty-status'"
   local deadline=$(($(date +%s) + wait_s)) shown="" status=1
