@@ -34,10 +34,11 @@ case "${1:-build}" in
   icons) packages="librsvg2-bin" ;;
   screenshots) packages="$screenshots" ;;
   # Every emulator the matrix tries, with their terminfo entries (ncurses-term), the bitmap
-  # font xterm and urxvt start with, Mesa's software OpenGL for kitty and alacritty, and the
-  # two multiplexers.
-  terminals) packages="$screenshots rxvt-unicode stterm lxterminal sakura kitty alacritty mlterm
-    screen ncurses-term xfonts-base libgl1-mesa-dri" ;;
+  # font xterm and urxvt start with, Mesa's software OpenGL for kitty and alacritty, the
+  # session bus the GTK terminals want, and the two multiplexers.
+  terminals) packages="$screenshots rxvt-unicode stterm lxterminal sakura gnome-terminal
+    xfce4-terminal tilix dbus-x11 kitty alacritty mlterm screen ncurses-term xfonts-base
+    libgl1-mesa-dri" ;;
   *) echo "usage: $0 build|test|fuzz|bench|package|fresh|icons|screenshots|terminals|web" >&2; exit 2 ;;
 esac
 

@@ -16,8 +16,12 @@
 #   keypad         keypad 6 6 3 with Num Lock on gives the same board as the top-row digits
 #   Ctrl+C, q      the game ends by Ctrl+C in the answer, and by "q" on the title: the tty
 #                  settings are as before, the cursor stands in column 1; after "q" also the
-#                  screen has the terminal's own background again and the cursor blinks (or
-#                  not) as it did before the game
+#                  screen has the terminal's own background again
+#   blink, colour  after each of those ends the cursor blinks (or not) as it did before the
+#                  game, and has the colour it had then (the cell it stands on at its most
+#                  unlike a blank cell beside it, over 1.4 s)
+#   letter         the letter under the block cursor can be read: "yes" typed, Home, Insert,
+#                  and the cell of the "y" is never one solid colour over 1.4 s
 # A verdict that cannot be reached (a wait that timed out, a key that the test relies on
 # failed, marks that give no whole cell size) is "?".
 #
@@ -29,7 +33,7 @@ shift 2
 here=$(dirname "$(realpath "$0")")
 . "$here/xdisplay.sh"
 inside="$here/terminals-inside.sh"
-all="xterm urxvt st lxterminal sakura kitty alacritty mlterm screen tmux"
+all="xterm urxvt st lxterminal sakura gnome-terminal xfce4-terminal tilix kitty alacritty mlterm screen tmux"
 [ $# -gt 0 ] && all="$*"
 
 work=$(mktemp -d)
@@ -68,6 +72,12 @@ launch() {
     st) stterm -g "80x$rows" -e "$@" ;;
     lxterminal) lxterminal --geometry="80x$rows" -e "$*" ;;
     sakura) sakura --columns 80 --rows "$rows" -x "$*" ;;
+    # The GTK terminals want a session bus. gnome-terminal's launcher hands the window to a
+    # server and returns at once; --wait keeps it until the shell inside has ended.
+    gnome-terminal) dbus-run-session -- gnome-terminal --wait --geometry="80x$rows" -- "$@" ;;
+    xfce4-terminal)
+      dbus-run-session -- xfce4-terminal --disable-server --geometry="80x$rows" -x "$@" ;;
+    tilix) dbus-run-session -- tilix --geometry="80x$rows" -e "$*" ;;
     kitty)
       LIBGL_ALWAYS_SOFTWARE=1 kitty -o remember_window_size=no -o initial_window_width=80c \
         -o initial_window_height="${rows}c" "$@" ;;
@@ -204,6 +214,54 @@ blinks() {
   echo no
 }
 
+# cell_colour SHOT ROW COLUMN: the mean colour of one cell, as "R G B" from 0 to 255.
+cell_colour() {
+  "$convert" "xwd:$1" -crop "${cw}x${ch}+$((x0 + ($3 - 1) * cw))+$((y0 + ($2 - 1) * ch))" \
+    +repage -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+
+# colour_distance "R G B" "R G B": how far apart two colours are, summed over the three.
+colour_distance() {
+  awk -v a="$1" -v b="$2" 'function d(p, q) { return p > q ? p - q : q - p }
+    BEGIN { split(a, x); split(b, y); print d(x[1], y[1]) + d(x[2], y[2]) + d(x[3], y[3]) }'
+}
+
+# The colour of the cursor standing on cell 1,1 of a blank screen: over eight shots in 1.4 s,
+# that cell at its most unlike the blank cell 1,3, as "R G B".
+cursor_colour() {
+  local i best="?" most=-1 here beside far
+  for i in 1 2 3 4 5 6 7 8; do
+    take
+    here=$(cell_colour "$shot" 1 1) && beside=$(cell_colour "$shot" 1 3) || continue
+    far=$(colour_distance "$here" "$beside")
+    [ "$far" -gt "$most" ] && most=$far best=$here
+    sleep 0.2
+  done
+  echo "$best"
+}
+
+# same_colour A B: whether two "R G B" colours are alike (within 48 in all).
+same_colour() {
+  [ "$1" != "?" ] && [ "$2" != "?" ] && [ "$(colour_distance "$1" "$2")" -le 48 ]
+}
+
+# rgb_text "R G B": the colour as #rrggbb.
+rgb_text() { [ "$1" = "?" ] && echo "?" || printf '#%02x%02x%02x' $1; }
+
+# Whether the cell ROW COLUMN shows something besides one colour in each of eight shots over
+# 1.4 s: a block cursor that hides the letter under it leaves it one solid colour.
+letter_shows() {
+  local i spread
+  for i in 1 2 3 4 5 6 7 8; do
+    take
+    spread=$("$convert" "xwd:$shot" -crop "${cw}x${ch}+$((x0 + ($2 - 1) * cw))+$((y0 + ($1 - 1) * ch))" \
+      +repage -colorspace Gray -format '%[fx:standard_deviation]' info:) || { echo "?"; return; }
+    awk -v s="$spread" 'BEGIN { exit !(s < 0.04) }' && { echo no; return; }
+    sleep 0.2
+  done
+  echo yes
+}
+
 # ---- Talking to the game ----
 
 keys() { xdotool key --delay 120 "$@"; }
@@ -261,6 +319,7 @@ start() {
   take
   blank_lightness=$(lightness "$shot")
   blank_blink=$(blinks)
+  blank_colour=$(cursor_colour)
 }
 
 stop() {
@@ -293,7 +352,8 @@ answer_then_break() {
   keys ctrl+c
   wait_file run1 || return 1
   sleep 0.5
-  break_back=$(hand_back "$(cat "$run_dir/run1")" any 1)
+  hand_back "$(cat "$run_dir/run1")" any 1
+  break_back=$verdict break_blink=$blink_verdict break_colour=$colour_verdict
 }
 
 # A second run of the game: the question answered (so that the cursor has been shown), then
@@ -312,7 +372,8 @@ quit_back() {
   sleep 0.5
   take
   light=$(lightness "$shot")
-  quit_back=$(hand_back "$(cat "$run_dir/run2")" 0 2)
+  hand_back "$(cat "$run_dir/run2")" 0 2
+  quit_back=$verdict quit_blink=$blink_verdict quit_colour=$colour_verdict
   if awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }'
   then
     quit_back=$(add_fault "$quit_back" colours)
@@ -343,6 +404,25 @@ reference() {
   result[$name.break25]=$break_back
   quit_back || return 1
   result[$name.quit25]=$quit_back
+  result[$name.blink]="$break_blink / $quit_blink"
+  result[$name.colour]="$break_colour / $quit_colour"
+  letter_under_block || return 1
+}
+
+# The letter under the block (a third run): "yes" typed in the answer, Home, Insert; the "y"
+# stands in column 3 of row 24 of the 80 x 25 window. Ctrl+C ends it.
+letter_under_block() {
+  go run
+  wait_screen dark || return 1
+  local title_shot=$shot
+  keys c
+  wait_change "$title_shot" || return 1
+  sleep 0.3
+  keys y e s Home Insert
+  sleep 0.5
+  result[$name.letter]=$(letter_shows 24 3)
+  keys ctrl+c
+  wait_file run3
 }
 
 # window_matches SHOT REFERENCE: yes when the 24 rows show the reference's rows 1-24 or 2-25.
@@ -462,19 +542,32 @@ play_through() {
 
 add_fault() { if [ "$1" = yes ]; then echo "no: $2"; else echo "$1, $2"; fi; }
 
-# hand_back "STATUS COLUMN TTY" EXPECTED_STATUS RUN: yes, or what was wrong, including a cursor
-# that blinks now where it did not before the game, or the other way round (seen on a screen
-# cleared in the terminal's colours afterwards). Decide on the screen's colours before it.
+# hand_back "STATUS COLUMN TTY" EXPECTED_STATUS RUN: sets verdict (yes, or what was wrong),
+# blink_verdict (the cursor blinks, or not, as before the game) and colour_verdict (it has the
+# colour it had), the last two seen on a screen cleared in the terminal's colours afterwards.
+# Decide on the screen's colours before it.
 hand_back() {
-  local status column tty verdict=yes blink
+  local status column tty blink colour
+  verdict=yes
   read -r status column tty <<<"$1"
   [ "$tty" = same ] || verdict=$(add_fault "$verdict" "tty settings")
   [ "$column" = 1 ] || verdict=$(add_fault "$verdict" "column $column")
   [ "$status" = "$2" ] || [ "$2" = any ] || verdict=$(add_fault "$verdict" "status $status")
   go wipe
-  wait_file "wiped$3" >/dev/null && sleep 0.3 && blink=$(blinks) || blink="?"
-  [ "$blink" = "$blank_blink" ] || verdict=$(add_fault "$verdict" "cursor blink $blink")
-  echo "$verdict"
+  if wait_file "wiped$3" >/dev/null; then
+    sleep 0.3
+    blink=$(blinks)
+    colour=$(cursor_colour)
+  else
+    blink="?" colour="?"
+  fi
+  if [ "$blink" = "?" ]; then blink_verdict="?"
+  elif [ "$blink" = "$blank_blink" ]; then blink_verdict=yes
+  elif [ "$blink" = yes ]; then blink_verdict="no: blinks"
+  else blink_verdict="no: steady"; fi
+  if [ "$colour" = "?" ] || [ "$blank_colour" = "?" ]; then colour_verdict="?"
+  elif same_colour "$colour" "$blank_colour"; then colour_verdict=yes
+  else colour_verdict="no: $(rgb_text "$colour"), was $(rgb_text "$blank_colour")"; fi
 }
 
 # both A B: two verdicts on the same thing at 80 x 25 and 80 x 24 as one.
@@ -505,13 +598,14 @@ done
 
 cell() { echo "${result[$1.$2]:-?}"; }
 {
-  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer 80×25 / 80×24 | Keypad | Ctrl+C hand-back | q hand-back |"
-  echo "|---|---|---|---|---|---|---|---|---|---|"
+  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer 80×25 / 80×24 | Keypad | Ctrl+C hand-back | q hand-back | Blink after Ctrl+C / q | Colour after Ctrl+C / q | Letter under block |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   for name in "${names[@]}"; do
     echo "| $name | $(cell "$name" term) | $(cell "$name" title) | $(cell "$name" play) |" \
       "$(cell "$name" keys) | $(cell "$name" esc) |" \
       "$(cell "$name" cursor25) / $(cell "$name" cursor24) | $(cell "$name" keypad) |" \
       "$(both "${result[$name.break25]:-}" "${result[$name.break24]:-}") |" \
-      "$(both "${result[$name.quit25]:-}" "${result[$name.quit24]:-}") |"
+      "$(both "${result[$name.quit25]:-}" "${result[$name.quit24]:-}") |" \
+      "$(cell "$name" blink) | $(cell "$name" colour) | $(cell "$name" letter) |"
   done
 } | tee "$out/table.md"
