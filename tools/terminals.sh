@@ -52,6 +52,10 @@ export LANG=C.UTF-8
 unset LC_ALL LC_CTYPE
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
+# GTK stops a cursor's blinking 10 s after the last key, which the harness's waits outlast: the
+# GTK terminals' cursor blinks, as they start, for as long as they run.
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-cursor-blink-timeout=2147483647\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
 # The program a terminal's name stands for, to tell whether it is installed.
 program_of() {
@@ -121,13 +125,16 @@ crop() {
 
 # What a shot of the whole screen shows: colour (a colour board: a tenth or so of the pixels
 # in saturated colour, where the title has a fiftieth), mono (a monochrome board: mostly light
-# grey) or dark (anything else, such as the title).
+# grey) or dark (anything else, such as the title). A pixel counts as coloured only if it is
+# not nearly black too: gnome-terminal's black is a dark violet (#171421), saturated in HSL.
 classify() {
   local saturated light
   # shellcheck disable=SC2046
-  read -r light saturated < <("$convert" $(crop "$1" 1 "$rows") -colorspace HSL \
-    -format '%[fx:mean.b] ' -write info: -channel G -separate +channel -threshold 12% \
-    -format '%[fx:mean]\n' info:)
+  light=$("$convert" $(crop "$1" 1 "$rows") -colorspace HSL -format '%[fx:mean.b]' info:)
+  # shellcheck disable=SC2046
+  saturated=$("$convert" $(crop "$1" 1 "$rows") -colorspace HSL -separate -delete 0 \
+    \( -clone 0 -threshold 12% \) \( -clone 1 -threshold 15% \) -delete 0,1 \
+    -compose multiply -composite -format '%[fx:mean]' info:)
   awk -v s="$saturated" -v l="$light" 'BEGIN {
     if (s > 0.05) print "colour"; else if (l > 0.4 && s < 0.01) print "mono"; else print "dark" }'
 }

@@ -4,14 +4,25 @@
 convert=/usr/bin/convert   # ImageMagick's; another convert may stand earlier on the PATH
 
 # Starts Xvfb on a free display and exports DISPLAY; xvfb_pid is the server's. Xvfb writes the
-# display number only once it accepts clients, so no sleep is needed before the first one.
+# display number only once it accepts clients, so no sleep is needed before the first one. The
+# number is drawn from 100 to 999: Xvfb's own search starts at 0 and looks only at the lock
+# files in /tmp, so a run in a chroot or container of its own (another /tmp, the same abstract
+# sockets) would find the same number free, and its clients would reach the other's server.
 xvfb_start() {
-  xvfb_fifo=$(mktemp -u)
-  mkfifo "$xvfb_fifo"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$xvfb_fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r xvfb_number <"$xvfb_fifo"
-  rm -f "$xvfb_fifo"
+  xvfb_tries=0
+  xvfb_number=
+  while [ -z "$xvfb_number" ] && [ $xvfb_tries -lt 20 ]; do
+    xvfb_tries=$((xvfb_tries + 1))
+    xvfb_draw=$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')
+    xvfb_fifo=$(mktemp -u)
+    mkfifo "$xvfb_fifo"
+    Xvfb ":$((100 + xvfb_draw % 900))" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp \
+      3>"$xvfb_fifo" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    # Empty when that display was taken: the server has ended.
+    read -r xvfb_number <"$xvfb_fifo"
+    rm -f "$xvfb_fifo"
+  done
   export DISPLAY=":$xvfb_number"
 }
 
