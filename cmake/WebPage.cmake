@@ -12,6 +12,10 @@ add_subdirectory(src/app)
 set(MEAN_SNEER_PAGE_DIR ${PROJECT_BINARY_DIR}/page)
 set(MEAN_SNEER_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH
     "Where npm ci put the page's npm packages")
+if(NOT EXISTS ${MEAN_SNEER_NODE_MODULES}/@xterm/xterm/lib/xterm.js)
+  message(FATAL_ERROR "xterm.js is not in ${MEAN_SNEER_NODE_MODULES}: tools/deps.sh web installs "
+          "the page's npm packages (npm ci)")
+endif()
 set(page_sources
     ${PROJECT_SOURCE_DIR}/src/web/page/index.html
     ${PROJECT_SOURCE_DIR}/src/web/page/page.css
