@@ -1,6 +1,5 @@
 // The page benchmarks of `make bench`, in headless chromium: the game's page and the references
-// it is held to, all served gzipped from one local static server (PageServer.js) and measured in
-// the same run. Prints its figures as lines "name value" for the bench's table.
+// it is held to, all served gzipped from one local static server and measured in the same run. Prints its figures as lines "name value" for the bench's table.
 //   load:    navigation to the whole title frame on screen, against the xterm.js-only page
 //            (reference/index.html) to its one line, in fresh tabs taken in turn, cache off, the
 //            ratio the median of each round's;
@@ -17,7 +16,7 @@ const fs = require('fs');
 const path = require('path');
 const {Chromium} = require('../../tests/web/Chromium');
 const {PageRig} = require('../../tests/web/PageRig');
-const {StartPageServer} = require('./PageServer');
+const {StartStaticServer} = require('../../tests/web/StaticServer');
 
 const kLoads = 21;
 const kKeys = 200;
@@ -181,10 +180,13 @@ async function main() {
     console.error('usage: node PageBench.js GAME_PAGE_DIR [XTERM_PACKAGE_DIR]');
     process.exit(2);
   }
-  const {server, origin} = await StartPageServer({
+  // Cross-origin isolated (COOP and COEP), which changes nothing the pages do but gives
+  // performance.now() its fine resolution (5 us, not 100 us), finer than the latencies it times.
+  const {server, origin} = await StartStaticServer({
     '/game/': [pageDir],
     '/reference/': [path.join(__dirname, 'reference'), path.join(xtermDir, 'lib'), path.join(xtermDir, 'css')],
-  });
+  }, {gzip: true, headers: {'Cross-Origin-Opener-Policy': 'same-origin',
+                            'Cross-Origin-Embedder-Policy': 'require-corp'}});
   const gameUrl = `${origin}/game/index.html`;
   const referenceUrl = `${origin}/reference/index.html`;
   const out = (name, value) => console.log(`${name} ${value}`);

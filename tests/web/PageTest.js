@@ -6,10 +6,8 @@
 
 const assert = require('assert');
 const {execFileSync} = require('child_process');
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
 const {PageRig, PcOfAnsi} = require('./PageRig');
+const {StartStaticServer} = require('./StaticServer');
 
 const kTitleScore = (score) => ' '.repeat(19) + 'Score: ' + score;
 // A 40-column screen shows each cell over two terminal columns, text in the left one.
@@ -370,25 +368,6 @@ const kCases = {
   },
 };
 
-// A plain static server of the page's folder on a free local port: files as they are, with
-// their types, nothing else.
-function StaticServer(dir) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml'};
-  const server = http.createServer((request, response) => {
-    const name = path.basename(new URL(request.url, 'http://localhost').pathname) || 'index.html';
-    fs.readFile(path.join(dir, name), (error, data) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 async function main() {
   const [name, pageDir, binary, dumpTool] = process.argv.slice(2);
   const run = kCases[name];
@@ -396,9 +375,11 @@ async function main() {
     console.error(`usage: node PageTest.js ${Object.keys(kCases).join('|')} PAGE_DIR [BINARY DUMP_TOOL]`);
     process.exit(2);
   }
-  const server = name === 'served' ? await StaticServer(pageDir) : null;
+  // The served case: a plain static server of the page's folder, files as they are.
+  const served = name === 'served' ? await StartStaticServer({'/': [pageDir]}) : null;
+  const server = served && served.server;
   try {
-    const where = server ? `http://127.0.0.1:${server.address().port}/index.html` : pageDir;
+    const where = served ? `${served.origin}/index.html` : pageDir;
     const rig = await PageRig.open(where, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
     try {
       await run(rig, binary, dumpTool);

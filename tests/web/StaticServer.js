@@ -1,9 +1,7 @@
-// The static server the page benchmarks load from: files served as a static host serves them,
-// gzipped (level 9, as a host compresses ahead of time) with Content-Encoding, on 127.0.0.1 at a
-// port of the system's choosing. The pages are cross-origin isolated (COOP and COEP), which
-// changes nothing they do but gives performance.now() its fine resolution (5 us, not 100 us),
-// finer than the key latencies it times. Each URL prefix is a folder, or a list of folders searched in
-// turn.
+// A static server on 127.0.0.1, at a port of the system's choosing, for the page tests and the
+// page benchmarks: files as a static host serves them, each URL prefix a folder or a list of
+// folders searched in turn. With gzip, bodies are gzipped (level 9, as a host compresses ahead
+// of time) and sent with Content-Encoding; headers are added to every answer.
 'use strict';
 
 const fs = require('fs');
@@ -17,8 +15,8 @@ const kTypes = {
 };
 
 // mounts: {'/game/': [folder, ...], ...}. Resolves to {server, origin}.
-function StartPageServer(mounts) {
-  const gzipped = new Map();
+function StartStaticServer(mounts, {gzip = false, headers = {}} = {}) {
+  const bodies = new Map();
   function find(urlPath) {
     for (const [prefix, folders] of Object.entries(mounts)) {
       if (!urlPath.startsWith(prefix)) continue;
@@ -38,12 +36,15 @@ function StartPageServer(mounts) {
       response.end();
       return;
     }
-    if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), {level: 9}));
-    const body = gzipped.get(file);
+    if (!bodies.has(file)) {
+      const data = fs.readFileSync(file);
+      bodies.set(file, gzip ? zlib.gzipSync(data, {level: 9}) : data);
+    }
+    const body = bodies.get(file);
     response.writeHead(200, {
       'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-      'Content-Encoding': 'gzip', 'Content-Length': body.length, 'Cache-Control': 'no-store',
-      'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp',
+      'Content-Length': body.length, 'Cache-Control': 'no-store',
+      ...(gzip ? {'Content-Encoding': 'gzip'} : {}), ...headers,
     });
     response.end(body);
   });
@@ -55,4 +56,4 @@ function StartPageServer(mounts) {
   });
 }
 
-module.exports = {StartPageServer};
+module.exports = {StartStaticServer};
