@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "terminal/Renderer.h"
@@ -255,21 +256,62 @@ TEST(Hardening, TenThousandRandomKeysDuringPlayLeaveTheGameSane) {
     game.expectTerminalGivenBack(128 + SIGTERM);
 }
 
+// The pane's terminal size as its program reads it: columns, rows. tmux passes a pane's resize
+// on to its terminal a quarter of a second after the last one it passed on, so just after a
+// burst of resizes the pane has one size while its program is still told of an older one.
+std::pair<int, int> TerminalSize(const std::string& tty) {
+    winsize size{};
+    const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY);
+    if (fd < 0) return {0, 0};
+    const int result = ioctl(fd, TIOCGWINSZ, &size);
+    close(fd);
+    return result == 0 ? std::pair<int, int>{size.ws_col, size.ws_row} : std::pair<int, int>{};
+}
+
+// Whether the game has acted on every resize signal it was sent and waits: its main thread
+// asleep in its poll (a signal would have ended that sleep), no resize signal held back for it.
+// Where the kernel does not name the sleep, asleep with nothing held back.
+bool ActedOnEveryResize(pid_t pid) {
+    if (ProcessState(pid) != 'S') return false;
+    std::istringstream status(ReadProcFile("/proc/" + std::to_string(pid) + "/status"));
+    const unsigned long long winch = 1ULL << (SIGWINCH - 1);
+    for (std::string line; std::getline(status, line);)
+        if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) &&
+            (std::stoull(line.substr(7), nullptr, 16) & winch) != 0)
+            return false;
+    const std::string sleep = ReadProcFile("/proc/" + std::to_string(pid) + "/wchan");
+    return sleep.empty() || sleep == "0" || sleep.find("poll") != std::string::npos;
+}
+
 TEST(Hardening, AfterAStormOfResizesTheScreenRepaintsExactly) {
     GameInShell game;
     ASSERT_TRUE(game.waitForTitle());
+    const pid_t pid = game.pid();
+    ASSERT_NE(pid, 0);
     ASSERT_TRUE(game.enterHiddenGame());
     // Standing still without enemies nothing changes: this is what the screen must come back to.
     ASSERT_TRUE(game.pane().waitForSteadyScreen(kWait));
     const StyledScreen before = game.pane().styledScreen();
     const std::vector<std::string> rowsBefore = game.pane().rows();
+    const std::string tty = game.pane().status().tty;
 
     std::mt19937 engine(42);
     std::uniform_int_distribution<int> columns(40, 120);
     std::uniform_int_distribution<int> rows(15, 40);
-    for (int resize = 1; resize < 50; ++resize) game.pane().resize(columns(engine), rows(engine));
-    // The game repaints for each resize it is told of; once it has caught up, nothing of its own
-    // can cover what the other program draws next.
+    std::pair<int, int> last;
+    for (int resize = 1; resize < 50; ++resize) {
+        last.first = columns(engine);
+        last.second = rows(engine);
+        game.pane().resize(last.first, last.second);
+    }
+    // The game repaints for each resize it is told of; once it has been told of the last one and
+    // has acted on it, and its frame is on the screen, nothing of its own can cover what the
+    // other program draws next. A steady screen alone is no proof: the last resize may not yet
+    // have reached the terminal.
+    ASSERT_TRUE(game.pane().waitFor(
+        [&] { return TerminalSize(tty) == last && ActedOnEveryResize(pid); }, kWait,
+        "the game to be told of the last size, " + std::to_string(last.first) + " x " +
+            std::to_string(last.second) + ", and to act on it"));
     ASSERT_TRUE(game.pane().waitForSteadyScreen(kWait));
     // Another program draws over the pane before the last resize, so only a full repaint by the
     // game brings the screen back (tmux alone keeps a pane's cells across sizes).
