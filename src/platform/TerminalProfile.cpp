@@ -73,7 +73,9 @@ struct FamilyHabits {
 // final 'q'; it has cursor sizes of its own (cvvis, cnorm). mlterm takes DECSCUSR, but draws its
 // underline and bar in the window's own foreground, black by default, which no setting it takes
 // changes: on the game's black cells they cannot be seen. Its block shows the cell under it in
-// reverse, the typing colour, so mlterm keeps the block.
+// reverse, the typing colour, so mlterm keeps the block. GNU screen draws no cursor shape of
+// its own: DECSCUSR reaches the terminal around it, whose family is unknown here (in xterm 0 is
+// a blinking block), so under screen the cursor is left alone too.
 // clang-format off
 constexpr FamilyHabits kFamilyHabits[] = {
     {TerminalFamily::Xterm,     true,  "\x1b[2 q", true,  true,  false},
@@ -84,7 +86,7 @@ constexpr FamilyHabits kFamilyHabits[] = {
     {TerminalFamily::Alacritty, true,  "\x1b[0 q", false, true,  false},
     {TerminalFamily::Foot,      true,  "\x1b[0 q", false, true,  false},
     {TerminalFamily::Wezterm,   true,  "\x1b[0 q", false, true,  false},
-    {TerminalFamily::Screen,    true,  "\x1b[0 q", false, false, false},
+    {TerminalFamily::Screen,    false, "",         false, false, true},
     {TerminalFamily::Tmux,      true,  "\x1b[0 q", false, true,  false},
 };
 // clang-format on
