@@ -107,6 +107,14 @@ new_overlay() {
   mount -t sysfs -o ro sysfs "$m/sys"
   mount --bind "$cache/archives" "$m/var/cache/apt/archives"
   cp -L /etc/resolv.conf "$m/etc/resolv.conf"
+  # The machine's own certificate authorities (Debian keeps them in /usr/local/share/
+  # ca-certificates) go with its resolv.conf: where it reaches the archive or the npm registry
+  # through a proxy of its own, they are what vouches for that proxy.
+  if ls /usr/local/share/ca-certificates/*.crt >/dev/null 2>&1; then
+    mkdir -p "$m/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$m/usr/local/share/ca-certificates/"
+    run_in "$m" "$scratch/$1.log" "update-ca-certificates"
+  fi
   cp "$scratch/source.bundle" "$m/root/source.bundle"
   echo "$m"
 }
