@@ -99,8 +99,12 @@ TEST(TmuxSession, ShowsOutputColoursCursorAndTheScreenAfterExit) {
     EXPECT_TRUE(screen.at(1, 1).bold);
 
     session.sendKeys("-x 'y'");
+    // The echo comes from the pane's line discipline, the answer from the command: each is
+    // waited for, since tmux may mark the pane dead before it has read all that came before.
+    ASSERT_TRUE(session.waitForText("-x 'y'", 5s));
     session.sendBytes("\r");
     ASSERT_TRUE(session.waitForExit(5s));
+    ASSERT_TRUE(session.waitForText("got:-x 'y'", 5s));
     PaneStatus pane = session.status();
     // The dead pane keeps the last screen exactly: no notice scrolls it.
     std::vector<std::string> rows = session.rows();
