@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-#include "console/KeyDecoder.h"
 #include "console/NumberText.h"
-#include "console/ToneQueue.h"
+#include "console/TextConsoleParts.h"
 
 namespace sneer {
 
@@ -24,15 +23,8 @@ int Wrap(int n, int count) { return ((n % count) + count) % count; }
 
 }  // namespace
 
-struct TextConsole::Parts {
-    explicit Parts(ToneOutput& toneOutput) : tones(toneOutput) {}
-    ToneQueue tones;
-    KeyDecoder decoder;
-};
-
 TextConsole::TextConsole(Terminal& terminal, Clock& clock, ToneOutput& toneOutput)
-    : terminal_(terminal), clock_(clock), parts_(new Parts(toneOutput)), tones_(parts_->tones),
-      decoder_(parts_->decoder) {}
+    : terminal_(terminal), clock_(clock), parts_(new Parts(toneOutput)) {}
 
 TextConsole::~TextConsole() { delete parts_; }
 

@@ -15,10 +15,8 @@
 namespace sneer {
 
 class Clock;
-class KeyDecoder;
 class Terminal;
 class ToneOutput;
-class ToneQueue;
 struct Charset;
 
 // Keys typed and not yet taken: as many as the PC's keyboard buffer held. Input goes on being
@@ -101,13 +99,10 @@ private:
     Terminal& terminal_;
     Clock& clock_;
     // The tone queue and the key decoder live in parts_, out of this header, so that the
-    // console's users do not compile the key grammar and the tone rules; tones_ and decoder_
-    // name them. A plain owning pointer, since <memory> alone preprocesses to more lines than
-    // the parts it would keep out.
+    // console's users do not compile the key grammar and the tone rules. A plain owning pointer,
+    // since <memory> alone preprocesses to more lines than the parts it would keep out.
     struct Parts;
     Parts* parts_;
-    ToneQueue& tones_;
-    KeyDecoder& decoder_;
     Screen screen_;
     int foreground_ = 7;
     int background_ = 0;

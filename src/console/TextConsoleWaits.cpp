@@ -7,9 +7,8 @@
 #include "console/TextConsole.h"
 
 #include "console/Clock.h"
-#include "console/KeyDecoder.h"
 #include "console/Terminal.h"
-#include "console/ToneQueue.h"
+#include "console/TextConsoleParts.h"
 
 namespace sneer {
 
@@ -35,15 +34,15 @@ void TextConsole::pumpInput(Nanos deadline) {
     std::string bytes;
     terminal_.readInput(deadline, kInputReadBytes, bytes);
     // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
-    for (KeyPress& key : decoder_.feed(bytes, clock_.now()))
+    for (KeyPress& key : parts_->decoder.feed(bytes, clock_.now()))
         if (keys_.size() < kKeyQueueSize) keys_.push_back(std::move(key));
-    for (const TerminalReply& reply : decoder_.takeReplies()) terminal_.replied(reply);
+    for (const TerminalReply& reply : parts_->decoder.takeReplies()) terminal_.replied(reply);
 }
 
 std::string TextConsole::PollKey() {
     if (ended_) return "";
     Nanos now = clock_.now();
-    tones_.update(now);
+    parts_->tones.update(now);
     pumpInput(now);
     return takeKey().text;
 }
@@ -62,12 +61,12 @@ void TextConsole::waitUntil(Nanos deadline, bool stopOnKey, bool gameTime) {
         // sleep; it carries only what changed, and after a resize or a blink toggle it brings
         // the terminal up to date.
         terminal_.present(screen_, BlinkOn(now));
-        tones_.update(now);
+        parts_->tones.update(now);
         if (stopOnKey && !keys_.empty()) return;
         if (now >= deadline) return;
         // Sleep until the first thing that needs the console: the wait's end, a lone Esc to
         // settle, the tone output to idle, or the blink to toggle.
-        Nanos wake = std::min({deadline, decoder_.deadline(), tones_.nextEvent()});
+        Nanos wake = std::min({deadline, parts_->decoder.deadline(), parts_->tones.nextEvent()});
         if (anyCellBlinks()) wake = std::min(wake, NextBlinkToggle(now));
         pumpInput(wake);
     }
@@ -103,8 +102,8 @@ void TextConsole::PlayTone(int toneHz, int ticks) {
     if (ended_) return;
     if (ticks < 1) return;  // no length, no tone, nothing to wait for
     // Keys typed while the tones hold the game up stay queued for later.
-    waitUntil(tones_.readyAt(clock_.now()), false, false);
-    tones_.queue(toneHz, ticks, clock_.now());
+    waitUntil(parts_->tones.readyAt(clock_.now()), false, false);
+    parts_->tones.queue(toneHz, ticks, clock_.now());
 }
 
 void TextConsole::Beep() {
@@ -112,15 +111,15 @@ void TextConsole::Beep() {
     terminal_.bell();
 }
 
-void TextConsole::SetTypedCharset(const Charset& typed) { decoder_.setCharset(typed); }
+void TextConsole::SetTypedCharset(const Charset& typed) { parts_->decoder.setCharset(typed); }
 
 void TextConsole::AddKeySequence(std::string_view bytes, std::string keyText) {
-    decoder_.addSequence(bytes, std::move(keyText));
+    parts_->decoder.addSequence(bytes, std::move(keyText));
 }
 
 void TextConsole::EndProgram() {
     if (ended_) return;
-    tones_.stop();
+    parts_->tones.stop();
     terminal_.finish(screen_);
     ended_ = true;
 }

@@ -1,7 +1,6 @@
 // The signal handler, its one flag word, and the ends of the program by signal.
 #include "platform/PosixSignals.h"
 
-
 #include <atomic>
 #include <cstdlib>
 

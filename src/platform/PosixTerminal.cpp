@@ -123,17 +123,16 @@ struct PosixTerminal::Parts {
 };
 
 PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
-    : clock_(clock), profile_(std::move(profile)), parts_(std::make_unique<Parts>(profile_.caps)),
-      renderer_(parts_->renderer), saved_(parts_->saved), signals_(parts_->signals),
-      guardian_(parts_->guardian) {
-    if (tcgetattr(STDIN_FILENO, &saved_) != 0)
+    : clock_(clock), profile_(std::move(profile)), parts_(std::make_unique<Parts>(profile_.caps)) {
+    if (tcgetattr(STDIN_FILENO, &parts_->saved) != 0)
         throw std::runtime_error("standard input is not a terminal");
     // Before any other thread exists, so that the sound thread inherits the blocked signals.
-    signals_ = InstallSignalHandlers();
+    parts_->signals = InstallSignalHandlers();
     // Also before any other thread: the guardian is forked with a copy of the settings.
     const CursorControl& cursor = profile_.caps.cursor;
-    guardian_.start(saved_, profile_.resetAttributes + profile_.keypadOff + cursor.show,
-                    cursor.shapeReset, cursor.colourReset);
+    parts_->guardian.start(parts_->saved,
+                           profile_.resetAttributes + profile_.keypadOff + cursor.show,
+                           cursor.shapeReset, cursor.colourReset);
     enterRawMode();
     querySize();
 }
@@ -142,8 +141,8 @@ PosixTerminal::~PosixTerminal() { restore(); }
 
 void PosixTerminal::enterRawMode() {
     // Told before: a death in between only puts back settings that are in force anyway.
-    guardian_.holding(true);
-    SetAttributes(TCSANOW, RawFrom(saved_));
+    parts_->guardian.holding(true);
+    SetAttributes(TCSANOW, RawFrom(parts_->saved));
     raw_ = true;
     // The keys then send the strings terminfo names for them. With Num Lock on, the numeric pad
     // still sends its digits in this mode (xterm, urxvt, st, mlterm, kitty, alacritty and VTE
@@ -158,15 +157,15 @@ void PosixTerminal::leaveRawMode() {
     if (!finishWritten_) {
         // The cursor goes where the console's cursor stands, in the terminal's own shape; before
         // the first frame nothing was drawn, so the cursor is only shown again where it is.
-        out = presented_ ? renderer_.finish(lastScreen_)
+        out = presented_ ? parts_->renderer.finish(lastScreen_)
                          : profile_.resetAttributes + profile_.caps.cursor.show;
     }
     out += profile_.keypadOff;
     WriteAll(STDOUT_FILENO, out);
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
-    SetAttributes(TCSAFLUSH, saved_);
+    SetAttributes(TCSAFLUSH, parts_->saved);
     raw_ = false;
-    guardian_.holding(false);
+    parts_->guardian.holding(false);
 }
 
 void PosixTerminal::restore() {
@@ -174,9 +173,9 @@ void PosixTerminal::restore() {
     restored_ = true;
     leaveRawMode();
     // Only now that the terminal is back: a death while giving it back still leaves it sane.
-    guardian_.release();
+    parts_->guardian.release();
     stderr_.putBack();
-    RemoveSignalHandlers(signals_);
+    RemoveSignalHandlers(parts_->signals);
 }
 
 void PosixTerminal::querySize() {
@@ -194,37 +193,37 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
     lastScreen_ = screen;
     lastBlinkOn_ = blinkOn;
     presented_ = true;
-    draw(renderer_.frame(screen, blinkOn, rows_, columns_));
+    draw(parts_->renderer.frame(screen, blinkOn, rows_, columns_));
 }
 
 void PosixTerminal::draw(std::string frame) {
-    if (!shapeAsked_ && !profile_.shapeQuery.empty() && renderer_.cursorChanged()) {
+    if (!shapeAsked_ && !profile_.shapeQuery.empty() && parts_->renderer.cursorChanged()) {
         // In the same write and before the frame's own shape: the terminal answers in turn, with
         // the style it had. The guardian knows first, so that a death from here on waits for
         // the answer.
         shapeAsked_ = true;
         attributesAwaited_ = true;
-        guardian_.queryOutstanding(true);
+        parts_->guardian.queryOutstanding(true);
         frame.insert(0, profile_.shapeQuery);
     }
     // Told before the frame goes out, as for raw mode: a death in between then only gives back
     // a cursor not yet changed, where the other order would leave the frame's cursor shape (or
     // the notice's rows) to the shell.
-    if (!guardianKnowsCursor_ && renderer_.cursorChanged()) {
-        guardian_.cursorChanged();
+    if (!guardianKnowsCursor_ && parts_->renderer.cursorChanged()) {
+        parts_->guardian.cursorChanged();
         guardianKnowsCursor_ = true;
     }
-    if (renderer_.noticeRows() != guardianNoticeRows_) {
-        guardianNoticeRows_ = renderer_.noticeRows();
-        guardian_.noticeRows(guardianNoticeRows_);
+    if (parts_->renderer.noticeRows() != guardianNoticeRows_) {
+        guardianNoticeRows_ = parts_->renderer.noticeRows();
+        parts_->guardian.noticeRows(guardianNoticeRows_);
     }
     WriteAll(STDOUT_FILENO, frame);
-    unseen_ = !renderer_.showsScreen();
+    unseen_ = !parts_->renderer.showsScreen();
 }
 
 void PosixTerminal::repaint() {
-    renderer_.invalidate();
-    if (presented_) draw(renderer_.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
+    parts_->renderer.invalidate();
+    if (presented_) draw(parts_->renderer.frame(lastScreen_, lastBlinkOn_, rows_, columns_));
 }
 
 void PosixTerminal::holdWhileUnseen() {
@@ -235,7 +234,7 @@ void PosixTerminal::holdWhileUnseen() {
         if (!unseen_) break;
         pollfd input{STDIN_FILENO, POLLIN, 0};
         // No deadline: only a key, a resize or another signal ends this sleep.
-        const int ready = ppoll(&input, 1, nullptr, &signals_.waitMask);
+        const int ready = ppoll(&input, 1, nullptr, &parts_->signals.waitMask);
         if (ready < 0) {
             if (errno != EINTR) throw ConsoleClosed(0);
             continue;
@@ -289,7 +288,7 @@ void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string&
         pollfd input{STDIN_FILENO, POLLIN, 0};
         // With no room for bytes, stdin is not watched: the wait is for the deadline alone.
         const nfds_t watched = maxBytes > 0 ? 1 : 0;
-        const int ready = ppoll(&input, watched, timeoutPointer, &signals_.waitMask);
+        const int ready = ppoll(&input, watched, timeoutPointer, &parts_->signals.waitMask);
         if (ready < 0) {
             if (errno == EINTR) continue;  // a signal: acted on at the top
             throw ConsoleClosed(0);
@@ -379,11 +378,11 @@ void PosixTerminal::replied(const TerminalReply& reply) {
         const std::string_view style = CursorStyleOf(reply.body);
         if (style.empty()) return;
         const std::string shape = "\x1b[" + std::string(style) + " q";
-        renderer_.setShapeReset(shape);
-        guardian_.shapeGiveBack(shape);
+        parts_->renderer.setShapeReset(shape);
+        parts_->guardian.shapeGiveBack(shape);
     } else if (reply.kind == ReplyKind::DeviceAttributes) {
         attributesAwaited_ = false;
-        guardian_.queryOutstanding(false);
+        parts_->guardian.queryOutstanding(false);
     }
 }
 
@@ -412,7 +411,7 @@ void PosixTerminal::awaitReplies() {
     // No answer in time: the family's own reset stays; the flush that follows drops what came.
     if (attributesAwaited_) {
         attributesAwaited_ = false;
-        guardian_.queryOutstanding(false);
+        parts_->guardian.queryOutstanding(false);
     }
 }
 
@@ -425,8 +424,8 @@ void PosixTerminal::finish(const Screen& screen) {
     lastScreen_ = screen;
     presented_ = true;
     // The last frame shows blinking cells lit: the program no longer blinks them.
-    WriteAll(STDOUT_FILENO,
-             renderer_.frame(screen, true, rows_, columns_) + renderer_.finish(screen));
+    WriteAll(STDOUT_FILENO, parts_->renderer.frame(screen, true, rows_, columns_) +
+                                parts_->renderer.finish(screen));
     finishWritten_ = true;
     restore();
 }

@@ -13,14 +13,9 @@
 #include "console/Time.h"
 #include "platform/TerminalProfile.h"
 
-struct termios;
-
 namespace sneer {
 
 class Clock;
-class Renderer;
-class TerminalGuardian;
-struct SignalSetup;
 
 // True when standard input and standard output are both terminals.
 bool StandardStreamsAreTerminals();
@@ -99,15 +94,11 @@ private:
     Clock& clock_;
     DivertedStandardError stderr_;
     TerminalProfile profile_;
-    // The renderer, the saved settings, the signal handlers and the guardian live in parts_, out
-    // of this header, so that the wiring does not compile termios, the signals and the terminal
-    // protocol; the references name them.
+    // The renderer, the saved settings, the signal handlers and the guardian (which gives the
+    // terminal back should the program die by a signal) live in parts_, out of this header, so
+    // that the wiring does not compile termios, the signals and the terminal protocol.
     struct Parts;
     std::unique_ptr<Parts> parts_;
-    Renderer& renderer_;
-    termios& saved_;
-    SignalSetup& signals_;
-    TerminalGuardian& guardian_;  // gives the terminal back should the program die by a signal
     bool raw_ = false;
     bool restored_ = false;
     bool finishWritten_ = false;  // finish drew the last frame and showed the cursor already
