@@ -12,9 +12,12 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "bench/Benchmarks.h"
 #include "bench/Child.h"
+#include "console/KeyPress.h"
 #include "console/Terminal.h"
 #include "console/TextConsole.h"
 #include "console/ToneOutput.h"
@@ -47,22 +50,22 @@ public:
     void present(const Screen&, bool) override {}
     void bell() override {}
     void finish(const Screen&) override {}
-    void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override {
+    void readKeys(Nanos deadline, std::vector<KeyPress>& keys) override {
         volatile char marker = 0;
         const std::uintptr_t depth = stackBase_ - reinterpret_cast<std::uintptr_t>(&marker);
         if (depth > deepest) deepest = depth;
         const Nanos now = clock_.now();
-        if (maxBytes > 0 && percent_(engine_) < 70) {
+        if (percent_(engine_) < 70) {
             const Nanos at = now + std::chrono::microseconds(delayUs_(engine_));
             if (at <= deadline) {
                 clock_.set(at);
-                bytes += key();
+                keys.push_back({std::string(1, key()), {}});
                 return;
             }
         }
         if (deadline == kNever) {
             clock_.advance(std::chrono::milliseconds(100));
-            if (maxBytes > 0) bytes += key();
+            keys.push_back({std::string(1, key()), {}});
             return;
         }
         clock_.set(deadline);

@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "bench/Benchmarks.h"
 #include "bench/Child.h"
 #include "console/Clock.h"
+#include "console/KeyPress.h"
 #include "console/Terminal.h"
 #include "console/TextConsole.h"
 #include "console/ToneOutput.h"
@@ -42,7 +44,7 @@ constexpr double kSampleMs = 1000.0 / kToneSampleRateHz;
 class SleepingTerminal final : public Terminal {
 public:
     void present(const Screen&, bool) override {}
-    void readInput(Nanos deadline, std::size_t, std::string&) override {
+    void readKeys(Nanos deadline, std::vector<KeyPress>&) override {
         if (deadline == kNever) throw ConsoleClosed(0);
         std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(deadline)));

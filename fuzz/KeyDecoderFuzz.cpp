@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 #include "tests/support/Latin1.h"
 
 namespace {

@@ -30,9 +30,6 @@ int RunAndGiveBack(TerminalProfile profile, Sound sound, const ConsoleProgram& p
     else
         toneOutput = std::make_unique<SilentToneOutput>();
     TextConsole console(terminal, clock, *toneOutput);
-    console.SetTypedCharset(terminal.typedCharset());
-    for (const auto& [bytes, keyText] : terminal.terminfoKeys())
-        console.AddKeySequence(bytes, keyText);
     try {
         program(console, clock);
     } catch (const ConsoleClosed& closed) {

@@ -1,14 +1,14 @@
 // The narrow interface through which the console reaches a terminal: draw the screen model, wait
-// for input bytes with a deadline, ring the bell, give the terminal back. PosixTerminal is the real
-// one; tests use ScriptedTerminal (tests/support).
+// with a deadline for the keys typed, ring the bell, give the terminal back. Each edge implements
+// it (PosixTerminal on a POSIX terminal, PageTerminal on the page) and decodes its own input, so
+// keys cross as the PC key texts the console queues; tests use ScriptedTerminal (tests/support).
 #pragma once
 
-#include <cstddef>
 #include <stdexcept>
-#include <string>
+#include <vector>
 
+#include "console/KeyPress.h"
 #include "console/Screen.h"
-#include "console/TerminalReply.h"
 #include "console/Time.h"
 
 namespace sneer {
@@ -31,20 +31,18 @@ public:
     // blinkOn is the phase of the software blink: when false, blinking cells show their background.
     virtual void present(const Screen& screen, bool blinkOn) = 0;
 
-    // Blocks until input arrives or the deadline passes (kNever: no deadline) and appends at most
-    // maxBytes bytes to bytes (none when maxBytes is 0: then it only waits). Returns at once when
-    // bytes are already pending. Throws ConsoleClosed on end of input or a terminating signal.
-    // While the terminal cannot show what the last frame holds, it holds instead: the game
-    // stands still, deadline or not, until the screen can be seen again, and then returns.
-    virtual void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) = 0;
+    // Blocks until input arrives or the deadline passes (kNever: no deadline) and appends the
+    // keys that came to keys, oldest first, each whole. Returns at once when input is already
+    // pending, and may return before the deadline without a key (input that is no key yet, or
+    // none: a reply to the terminal's own query), so the caller waits again. Throws
+    // ConsoleClosed on end of input or a terminating signal. While the terminal cannot show
+    // what the last frame holds, it holds instead: the game stands still, deadline or not,
+    // until the screen can be seen again, and then returns.
+    virtual void readKeys(Nanos deadline, std::vector<KeyPress>& keys) = 0;
 
-    // How long readInput has held the game in all, so that the waits can move their deadlines
+    // How long readKeys has held the game in all, so that the waits can move their deadlines
     // on by as much: time held is no time for the game.
     virtual Nanos timeHeld() const { return Nanos::zero(); }
-
-    // A reply to one of the terminal's own queries, found in the input that readInput gave and
-    // taken out of it: none reaches the key queue.
-    virtual void replied(const TerminalReply& reply) { static_cast<void>(reply); }
 
     // The short beep of the line editor.
     virtual void bell() = 0;

@@ -17,17 +17,13 @@ namespace sneer {
 class Clock;
 class Terminal;
 class ToneOutput;
-struct Charset;
 
 // Keys typed and not yet taken: as many as the PC's keyboard buffer held. Input goes on being
 // read while the queue is full, and a key that arrives then is dropped, as the PC dropped the
 // keystrokes that came while its buffer was full, so a paste or a flood of keys steers the game
-// for 15 turns at most instead of for minutes. A key is judged once decoded, so an escape
-// sequence is dropped or kept whole, never cut in two.
+// for 15 turns at most instead of for minutes. The terminal hands keys over whole, so a key is
+// dropped or kept whole, never cut in two.
 inline constexpr std::size_t kKeyQueueSize = 15;
-
-// The most input bytes one read takes, whether the queue has room or not.
-inline constexpr std::size_t kInputReadBytes = 512;
 
 class TextConsole {
 public:
@@ -59,7 +55,7 @@ public:
     std::string WaitKeyFor(Nanos timeout);
     // The next key, however long it takes.
     std::string WaitAnyKey();
-    // The next key with what the decoder read besides its key text, however long it takes.
+    // The next key with what the terminal read besides its key text, however long it takes.
     KeyPress WaitKeyPress();
     // Lets duration pass; keys typed meanwhile stay queued.
     void Idle(Nanos duration);
@@ -67,11 +63,6 @@ public:
     // Line input shows the cursor while a line is typed.
     void SetCursorShape(CursorShape shape);
     void Beep();
-
-    // What the terminal's typed bytes from 128 up stand for (UTF-8 until told otherwise).
-    void SetTypedCharset(const Charset& typed);
-    // Teaches the key decoder one more byte sequence, e.g. a key string terminfo names.
-    void AddKeySequence(std::string_view bytes, std::string keyText);
 
     const Screen& screen() const { return screen_; }
     // The colour numbers last set, reduced into 0..31 and 0..15.
@@ -89,7 +80,7 @@ private:
     // Draws, then waits until a key is queued (if stopOnKey) or the deadline passes; a deadline
     // in gameTime moves on by the time the terminal holds the game meanwhile.
     void waitUntil(Nanos deadline, bool stopOnKey, bool gameTime);
-    // Reads and decodes the input that arrives by deadline; keys beyond a full queue are dropped.
+    // Takes the keys that arrive by deadline; keys beyond a full queue are dropped.
     void pumpInput(Nanos deadline);
     // The oldest queued key, or one with an empty text.
     KeyPress takeKey();
@@ -98,8 +89,8 @@ private:
 
     Terminal& terminal_;
     Clock& clock_;
-    // The tone queue and the key decoder live in parts_, out of this header, so that the
-    // console's users do not compile the key grammar and the tone rules. A plain owning pointer,
+    // The tone queue lives in parts_, out of this header, so that the console's users do not
+    // compile the tone rules. A plain owning pointer,
     // since <memory> alone preprocesses to more lines than the parts it would keep out.
     struct Parts;
     Parts* parts_;

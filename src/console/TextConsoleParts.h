@@ -1,8 +1,7 @@
-// The console's parts kept out of its public header: the tone queue and the key decoder, shared
-// by the console's two source files.
+// The console's parts kept out of its public header: the tone queue, shared by the console's two
+// source files.
 #pragma once
 
-#include "console/KeyDecoder.h"
 #include "console/TextConsole.h"
 #include "console/ToneQueue.h"
 
@@ -11,7 +10,6 @@ namespace sneer {
 struct TextConsole::Parts {
     explicit Parts(ToneOutput& toneOutput) : tones(toneOutput) {}
     ToneQueue tones;
-    KeyDecoder decoder;
 };
 
 }  // namespace sneer

@@ -1,8 +1,9 @@
-// The console's time-bound side: the key queue fed from the key decoder (the terminal's replies
-// handed back to it), the waits that draw the screen and then sleep in the terminal's readInput,
+// The console's time-bound side: the key queue fed with the keys the terminal hands over, the
+// waits that draw the screen and then sleep in the terminal's readKeys,
 // the software blink, the tones, and the end.
 // Instants are on the console's monotonic clock.
 #include <algorithm>
+#include <vector>
 
 #include "console/TextConsole.h"
 
@@ -31,12 +32,10 @@ Nanos After(Nanos now, Nanos timeout) {
 }  // namespace
 
 void TextConsole::pumpInput(Nanos deadline) {
-    std::string bytes;
-    terminal_.readInput(deadline, kInputReadBytes, bytes);
-    // Fed even without bytes: once its deadline has passed, that settles a lone Esc.
-    for (KeyPress& key : parts_->decoder.feed(bytes, clock_.now()))
+    std::vector<KeyPress> keys;
+    terminal_.readKeys(deadline, keys);
+    for (KeyPress& key : keys)
         if (keys_.size() < kKeyQueueSize) keys_.push_back(std::move(key));
-    for (const TerminalReply& reply : parts_->decoder.takeReplies()) terminal_.replied(reply);
 }
 
 std::string TextConsole::PollKey() {
@@ -64,9 +63,9 @@ void TextConsole::waitUntil(Nanos deadline, bool stopOnKey, bool gameTime) {
         parts_->tones.update(now);
         if (stopOnKey && !keys_.empty()) return;
         if (now >= deadline) return;
-        // Sleep until the first thing that needs the console: the wait's end, a lone Esc to
-        // settle, the tone output to idle, or the blink to toggle.
-        Nanos wake = std::min({deadline, parts_->decoder.deadline(), parts_->tones.nextEvent()});
+        // Sleep until the first thing that needs the console: the wait's end, the tone output to
+        // idle, or the blink to toggle. A lone Esc to settle is the terminal's own wake.
+        Nanos wake = std::min(deadline, parts_->tones.nextEvent());
         if (anyCellBlinks()) wake = std::min(wake, NextBlinkToggle(now));
         pumpInput(wake);
     }
@@ -109,12 +108,6 @@ void TextConsole::PlayTone(int toneHz, int ticks) {
 void TextConsole::Beep() {
     if (ended_) return;
     terminal_.bell();
-}
-
-void TextConsole::SetTypedCharset(const Charset& typed) { parts_->decoder.setCharset(typed); }
-
-void TextConsole::AddKeySequence(std::string_view bytes, std::string keyText) {
-    parts_->decoder.addSequence(bytes, std::move(keyText));
 }
 
 void TextConsole::EndProgram() {

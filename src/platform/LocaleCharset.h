@@ -2,7 +2,7 @@
 // typed on it are read.
 #pragma once
 
-#include "console/Charset.h"
+#include "terminal/Charset.h"
 
 namespace sneer {
 

@@ -20,11 +20,11 @@
 
 #include "console/Clock.h"
 #include "console/ControlKeys.h"
-#include "console/KeyDecoder.h"
 #include "platform/PosixSignals.h"
 #include "platform/TerminalGuardian.h"
 #include "platform/WriteAll.h"
 #include "terminal/CursorStyleReply.h"
+#include "terminal/HeldInput.h"
 #include "terminal/Renderer.h"
 
 namespace sneer {
@@ -60,32 +60,6 @@ timespec ToTimespec(Nanos duration) {
 }
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-// Keys typed during a hold are kept up to this many bytes, as many as the kernel's own input
-// buffer of a terminal holds; the rest is read and dropped. The console keeps no more than 15
-// keys of them, which this holds many times over, with room for the replies to the game's own
-// queries that come in between.
-constexpr std::size_t kHeldInputLimit = 4096;
-
-// How much of bytes, which were cut off at the limit, may be kept without keeping part of a key:
-// the end goes back before a character from 128 up that may lack its last bytes (UTF-8 takes up
-// to four), and before an escape sequence that may lack its last bytes (the last Esc, when no
-// more than a key sequence's length back; an Esc and a backslash end a string and are whole).
-std::size_t WholeKeysEnd(std::string_view bytes) {
-    auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::size_t end = bytes.size();
-    std::size_t lead = end;  // back over the continuation bytes at the end
-    while (lead > 0 && end - lead < 3 && (at(lead - 1) & 0xC0) == 0x80) --lead;
-    if (lead > 0 && at(lead - 1) >= 0xC0) {
-        end = lead - 1;
-    } else {
-        end = lead;
-    }
-    const std::size_t esc = bytes.substr(0, end).find_last_of('\x1b');
-    const bool stringEnd = end - esc == 2 && bytes[esc + 1] == '\\';
-    if (esc != std::string_view::npos && end - esc <= kMaxSequenceBytes && !stringEnd) end = esc;
-    return end;
-}
 
 }  // namespace
 
@@ -123,7 +97,10 @@ struct PosixTerminal::Parts {
 };
 
 PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
-    : clock_(clock), profile_(std::move(profile)), parts_(std::make_unique<Parts>(profile_.caps)) {
+    : ByteTerminal(clock), clock_(clock), profile_(std::move(profile)),
+      parts_(std::make_unique<Parts>(profile_.caps)) {
+    setTypedCharset(profile_.caps.typedCharset);
+    for (const auto& [bytes, keyText] : profile_.keys) addKeySequence(bytes, keyText);
     if (tcgetattr(STDIN_FILENO, &parts_->saved) != 0)
         throw std::runtime_error("standard input is not a terminal");
     // Before any other thread exists, so that the sound thread inherits the blocked signals.
@@ -241,7 +218,7 @@ void PosixTerminal::holdWhileUnseen() {
         }
         if ((input.revents & POLLIN) != 0) {
             std::string typed;
-            readWaiting(512, typed);
+            readWaiting(kInputReadBytes, typed);
             // Ctrl+C: the one way out of a hold for a window that cannot grow.
             if (typed.find(control::kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
             if (dropping) continue;
@@ -266,7 +243,7 @@ void PosixTerminal::takeHeldInput(std::size_t maxBytes, std::string& bytes) {
     heldInput_.erase(0, n);
 }
 
-void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
+void PosixTerminal::readBytes(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
     for (;;) {
         actOnSignals();
         if (unseen_) {
@@ -275,7 +252,7 @@ void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string&
             takeHeldInput(maxBytes, bytes);
             return;
         }
-        if (maxBytes > 0 && !heldInput_.empty()) {
+        if (!heldInput_.empty()) {
             takeHeldInput(maxBytes, bytes);
             return;
         }
@@ -286,9 +263,7 @@ void PosixTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string&
             timeoutPointer = &timeout;
         }
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        // With no room for bytes, stdin is not watched: the wait is for the deadline alone.
-        const nfds_t watched = maxBytes > 0 ? 1 : 0;
-        const int ready = ppoll(&input, watched, timeoutPointer, &parts_->signals.waitMask);
+        const int ready = ppoll(&input, 1, timeoutPointer, &parts_->signals.waitMask);
         if (ready < 0) {
             if (errno == EINTR) continue;  // a signal: acted on at the top
             throw ConsoleClosed(0);
@@ -314,7 +289,7 @@ void PosixTerminal::readWaiting(std::size_t maxBytes, std::string& bytes) {
     if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) waiting = 0;
     std::size_t want =
         waiting > 0 ? std::min(maxBytes, static_cast<std::size_t>(waiting)) : maxBytes;
-    char buffer[512];
+    char buffer[kInputReadBytes];
     if (want > sizeof buffer) want = sizeof buffer;
     if (waiting <= 0) {
         // Readable with nothing counted: end of input, or another reader took the bytes. A
@@ -389,7 +364,6 @@ void PosixTerminal::replied(const TerminalReply& reply) {
 void PosixTerminal::awaitReplies() {
     if (!attributesAwaited_) return;
     // Keys read here are dropped, as the flush after this would drop them.
-    KeyDecoder decoder;
     const Nanos deadline = clock_.now() + kReplyWait;
     while (attributesAwaited_) {
         const Nanos left = deadline - clock_.now();
@@ -401,12 +375,11 @@ void PosixTerminal::awaitReplies() {
         if (ready <= 0 || (input.revents & POLLIN) == 0) break;
         std::string bytes;
         try {
-            readWaiting(512, bytes);
+            readWaiting(kInputReadBytes, bytes);
         } catch (const ConsoleClosed&) {
             break;
         }
-        decoder.feed(bytes, clock_.now());
-        for (const TerminalReply& reply : decoder.takeReplies()) replied(reply);
+        decodeForReplies(bytes);
     }
     // No answer in time: the family's own reset stays; the flush that follows drops what came.
     if (attributesAwaited_) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/Screen.h"
-#include "console/Terminal.h"
 #include "console/Time.h"
 #include "platform/TerminalProfile.h"
+#include "terminal/ByteTerminal.h"
 
 namespace sneer {
 
@@ -24,34 +24,34 @@ bool StandardStreamsAreTerminals();
 // first, so that a UTF-8 locale is seen as one.
 TerminalProfile StandardOutputProfile();
 
-class PosixTerminal final : public Terminal {
+class PosixTerminal final : public ByteTerminal {
 public:
     // Saves the terminal's settings, enters raw mode without echo and signal keys, turns the
     // keypad-transmit mode on, hides the cursor and installs the signal handlers. Needs
-    // StandardStreamsAreTerminals().
+    // StandardStreamsAreTerminals(). The key decoder learns the key strings terminfo names for
+    // the terminal and the character set its typed bytes are in.
     explicit PosixTerminal(Clock& clock, TerminalProfile profile = StandardOutputProfile());
     // Gives the terminal back if finish has not (an exception or a signal unwound the program).
     ~PosixTerminal() override;
 
     void present(const Screen& screen, bool blinkOn) override;
-    void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
+    // The raw read under readKeys: what standard input holds, at most maxBytes.
+    void readBytes(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
     Nanos timeHeld() const override { return timeHeld_; }
-    // Takes the terminal's answers to the cursor style query: the style it had, and the device
-    // attributes answer that ends the queries.
-    void replied(const TerminalReply& reply) override;
     void bell() override;
     void finish(const Screen& screen) override;
 
-    // Extra key strings that terminfo names for this terminal, as (bytes, key text) pairs for the
-    // key decoder.
+    // Extra key strings that terminfo names for this terminal, as (bytes, key text) pairs, as
+    // the key decoder has learnt them.
     std::vector<std::pair<std::string, std::string>> terminfoKeys() const;
-    // What the bytes typed on it from 128 up stand for, by the locale.
-    const Charset& typedCharset() const { return profile_.caps.typedCharset; }
 
+private:
+    // Takes the terminal's answers to the cursor style query: the style it had, and the device
+    // attributes answer that ends the queries.
+    void replied(const TerminalReply& reply) override;
     // Restores the terminal at once (idempotent).
     void restore();
 
-private:
     // fd 2 pointed at /dev/null for as long as the terminal is in use, so that no library's
     // diagnostics land on the game's screen; put back for messages after the terminal is given back.
     class DivertedStandardError {
@@ -88,7 +88,7 @@ private:
     // Blocks while the terminal cannot show the screen: no deadline runs out, keys typed are
     // kept for afterwards, a resize is drawn at once, and Ctrl+C ends the program.
     void holdWhileUnseen();
-    // Moves up to maxBytes of the keys typed during a hold to bytes.
+    // Moves up to maxBytes of the bytes typed during a hold to bytes.
     void takeHeldInput(std::size_t maxBytes, std::string& bytes);
 
     Clock& clock_;
@@ -96,7 +96,7 @@ private:
     TerminalProfile profile_;
     // The renderer, the saved settings, the signal handlers and the guardian (which gives the
     // terminal back should the program die by a signal) live in parts_, out of this header, so
-    // that the wiring does not compile termios, the signals and the terminal protocol.
+    // that the wiring does not compile termios, the signals and the renderer.
     struct Parts;
     std::unique_ptr<Parts> parts_;
     bool raw_ = false;

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "console/Charset.h"
+#include "terminal/Charset.h"
 
 namespace sneer {
 

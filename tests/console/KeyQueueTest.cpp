@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 #include "tests/support/ConsoleRig.h"
 
 namespace sneer::testing {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/PosixTerminal.h"
+#include "terminal/ByteTerminal.h"
 #include "terminal/Renderer.h"
 #include "platform/SteadyClock.h"
 #include "tests/support/PseudoTerminal.h"
@@ -135,15 +136,16 @@ TEST_F(OnPseudoTerminal, RawModeWhileInUseAndTheExactSettingsAfterRestore) {
         return file;
     }();
     onTerminal([&] {
-        PosixTerminal terminal(clock_);
+        std::optional<PosixTerminal> terminal(std::in_place, clock_);
         raw = current();
         startOutput = outputUntil("\x1b[?25l");
         stderrWhileInUse = FileOf(STDERR_FILENO);
-        terminal.restore();
+        terminal->finish(Screen{});
         afterRestore = current();
-        restoreOutput = outputUntil("\x1b[?25h");
+        // Up to the keypad's normal mode, which the giving back sends last.
+        restoreOutput = outputUntil("\x1b[?1l\x1b>");
         stderrAfter = FileOf(STDERR_FILENO);
-        terminal.restore();
+        terminal.reset();  // the destructor restores again
         secondRestoreOutput = output();
     });
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
@@ -204,7 +206,6 @@ TEST_F(OnPseudoTerminal, ReadsWhatWasTypedWithinTheRoomGiven) {
         {"all at once", "abc", 16, {"abc", ""}},
         {"no more than the room", "abcdef", 4, {"abcd", "ef", ""}},
         {"one byte of room", "xy", 1, {"x", "y", ""}},
-        {"no room: only waits, the bytes stay for later", "abc", 0, {"", ""}},
         {"bytes that are not text",
          std::string("\0\xff\x1b[A", 5),
          16,
@@ -220,17 +221,11 @@ TEST_F(OnPseudoTerminal, ReadsWhatWasTypedWithinTheRoomGiven) {
             for (std::size_t i = 0; i < c.reads.size(); ++i) {
                 std::string bytes;
                 // The deadline has passed already: whatever is waiting comes back, nothing is awaited.
-                terminal.readInput(clock_.now() - 1ms, c.maxBytes, bytes);
+                terminal.readBytes(clock_.now() - 1ms, c.maxBytes, bytes);
                 got.push_back(bytes);
             }
-            std::string rest;
-            terminal.readInput(clock_.now(), 64, rest);
-            later = rest;
         });
         EXPECT_EQ(got, c.reads);
-        if (c.maxBytes == 0) {
-            EXPECT_EQ(later, c.typed) << "bytes not read stay queued in the terminal";
-        }
     }
 }
 
@@ -240,7 +235,7 @@ TEST_F(OnPseudoTerminal, AWaitWithARoomEndsAtTheFirstByte) {
         PosixTerminal terminal(clock_);
         type("k");
         // A deadline far off: the byte, not the deadline, ends the wait.
-        terminal.readInput(clock_.now() + 60s, 8, bytes);
+        terminal.readBytes(clock_.now() + 60s, 8, bytes);
     });
     EXPECT_EQ(bytes, "k");
 }
@@ -252,7 +247,7 @@ TEST_F(OnPseudoTerminal, EndOfInputEndsTheWait) {
         pty_.closeMaster();
         try {
             std::string bytes;
-            terminal.readInput(clock_.now() + 60s, 8, bytes);
+            terminal.readBytes(clock_.now() + 60s, 8, bytes);
         } catch (const ConsoleClosed& closed) {
             closedWith = closed.signal;
         }
@@ -272,7 +267,7 @@ TEST_F(OnPseudoTerminal, EndingSignalsEndTheWait) {
                 raise(signalNumber);
                 try {
                     std::string bytes;
-                    terminal.readInput(clock_.now() + 60s, 8, bytes);
+                    terminal.readBytes(clock_.now() + 60s, 8, bytes);
                 } catch (const ConsoleClosed& closed) {
                     closedWith = closed.signal;
                 }
@@ -301,11 +296,11 @@ TEST_F(OnPseudoTerminal, ResizeRedrawsTheLastScreenAtTheNewSize) {
         pty_.resize(20, 60);
         raise(SIGWINCH);
         std::string bytes;
-        terminal.readInput(clock_.now() + 1ms, 8, bytes);
+        terminal.readBytes(clock_.now() + 1ms, 8, bytes);
         afterShrink = outputUntil("hello");
         pty_.resize(25, 80);
         raise(SIGWINCH);
-        terminal.readInput(clock_.now() + 1ms, 8, bytes);
+        terminal.readBytes(clock_.now() + 1ms, 8, bytes);
         afterGrow = outputUntil("hello");
     });
     EXPECT_NE(afterShrink.find("hello"), std::string::npos) << "what there is still fits";
@@ -338,9 +333,9 @@ TEST_F(OnPseudoTerminal, TooSmallHoldsTheWaitUntilLargeEnough) {
                 kill(getpid(), SIGWINCH);
             });
             try {
-                // A wait of 1 ms without room for keys: the resize is seen in it, and it holds.
-                terminal.readInput(clock_.now() + 1ms, 0, bytes);
-                terminal.readInput(clock_.now() + 1ms, 8, bytes);
+                // A wait of 1 ms: the resize is seen in it, and it holds; the key comes after.
+                terminal.readBytes(clock_.now() + 1ms, 8, bytes);
+                terminal.readBytes(clock_.now() + 1ms, 8, bytes);
             } catch (const ConsoleClosed& closed) {
                 closedWith = closed.signal;
             }
@@ -377,7 +372,7 @@ TEST_F(OnPseudoTerminal, ContinuedOnASmallerWindowShowsTheNotice) {
             kill(getpid(), SIGWINCH);
         });
         std::string bytes;
-        terminal.readInput(clock_.now() + 1ms, 0, bytes);
+        terminal.readBytes(clock_.now() + 1ms, 8, bytes);
         helper.join();
         held = terminal.timeHeld();
     });
@@ -429,12 +424,11 @@ TEST_F(OnPseudoTerminal, AHoldKeepsItsKeysUpToALimitAndCutsNoKeyInTwo) {
                 pty_.resize(25, 80);
                 kill(getpid(), SIGWINCH);
             });
-            std::string bytes;
-            terminal.readInput(clock_.now() + 1ms, 0, bytes);  // the hold
+            terminal.readBytes(clock_.now() + 1ms, kInputReadBytes, kept);  // the hold
             helper.join();
             for (;;) {
                 std::string more;
-                terminal.readInput(clock_.now() - 1ms, 512, more);
+                terminal.readBytes(clock_.now() - 1ms, kInputReadBytes, more);
                 if (more.empty()) break;
                 kept += more;
             }
@@ -448,9 +442,10 @@ TEST_F(OnPseudoTerminal, AHoldKeepsItsKeysUpToALimitAndCutsNoKeyInTwo) {
 TEST_F(OnPseudoTerminal, KeysNotReadAreDroppedAtTheEnd) {
     int waitingAfter = -1;
     onTerminal([&] {
-        PosixTerminal terminal(clock_);
-        type("typed ahead");
-        terminal.restore();
+        {
+            PosixTerminal terminal(clock_);
+            type("typed ahead");
+        }
         ioctl(STDIN_FILENO, FIONREAD, &waitingAfter);
     });
     // Otherwise the shell would run them as a command.
@@ -494,10 +489,11 @@ TEST_F(OnPseudoTerminal, AnUnknownTerminalStillWorksQuietly) {
     std::string shown;
     termios after{};
     onTerminal([&] {
-        PosixTerminal terminal(clock_);
-        keys = terminal.terminfoKeys();
-        terminal.present(ScreenWith("still drawn"), true);
-        terminal.restore();
+        {
+            PosixTerminal terminal(clock_);
+            keys = terminal.terminfoKeys();
+            terminal.present(ScreenWith("still drawn"), true);
+        }
         after = current();
         shown = outputUntil("still drawn");
     });

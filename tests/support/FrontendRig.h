@@ -16,7 +16,7 @@
 
 namespace sneer::testing {
 
-// Forwards to a ScriptedTerminal and keeps, for every chunk of input it hands over, the frame
+// Forwards to a ScriptedTerminal and keeps, for every batch of keys it hands over, the frame
 // that was on the screen when that input came: what the player saw while typing it.
 class WatchingTerminal final : public Terminal {
 public:
@@ -25,10 +25,10 @@ public:
         shown_ = screen;
         inner_.present(screen, blinkOn);
     }
-    void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override {
-        const std::size_t before = bytes.size();
-        inner_.readInput(deadline, maxBytes, bytes);
-        if (bytes.size() > before) seenAtInput.push_back(shown_);
+    void readKeys(Nanos deadline, std::vector<KeyPress>& keys) override {
+        const std::size_t before = keys.size();
+        inner_.readKeys(deadline, keys);
+        if (keys.size() > before) seenAtInput.push_back(shown_);
     }
     void bell() override { inner_.bell(); }
     void finish(const Screen& screen) override { inner_.finish(screen); }

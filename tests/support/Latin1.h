@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Charset.h"
+#include "terminal/Charset.h"
 
 namespace sneer::testing {
 

@@ -19,17 +19,17 @@ void ScriptedTerminal::present(const Screen& screen, bool blinkOn) {
     lastFrame = screen;
 }
 
-void ScriptedTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
+void ScriptedTerminal::readBytes(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
     waits.push_back({clock_.now(), deadline, frames, maxBytes});
-    const bool inputFirst = !script_.empty() && maxBytes > 0 &&
-                            (holds_.empty() || script_.front().at < holds_.front().at);
+    const bool inputFirst =
+        !script_.empty() && (holds_.empty() || script_.front().at < holds_.front().at);
     if (!holds_.empty() && !inputFirst && holds_.front().at <= deadline) {
         clock_.set(std::max(clock_.now(), holds_.front().at) + holds_.front().duration);
         timeHeld_ += holds_.front().duration;
         holds_.pop_front();
         return;
     }
-    if (!script_.empty() && maxBytes > 0 && script_.front().at <= deadline) {
+    if (!script_.empty() && script_.front().at <= deadline) {
         // Bytes typed during a hold come when it has ended.
         clock_.set(std::max(clock_.now(), script_.front().at));
         Chunk& next = script_.front();

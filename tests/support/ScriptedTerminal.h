@@ -1,20 +1,23 @@
 // A terminal for headless tests: input comes from a script of bytes at given instants on a
-// FakeClock, and a wait with nothing due moves the clock straight to its deadline, so a turn
-// without a key takes no real time. Frames are kept for inspection.
+// FakeClock, decoded into keys as a real terminal's are, and a wait with nothing due moves the
+// clock straight to its deadline, so a turn without a key takes no real time. Frames and the
+// terminal's replies are kept for inspection.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "console/Terminal.h"
+#include "terminal/ByteTerminal.h"
+#include "terminal/TerminalReply.h"
 #include "tests/support/FakeClock.h"
 
 namespace sneer::testing {
 
-class ScriptedTerminal final : public Terminal {
+class ScriptedTerminal final : public ByteTerminal {
 public:
-    explicit ScriptedTerminal(FakeClock& clock) : clock_(clock), lastInput_(clock.now()) {}
+    explicit ScriptedTerminal(FakeClock& clock)
+        : ByteTerminal(clock), clock_(clock), lastInput_(clock.now()) {}
 
     // Bytes that arrive at the current instant.
     void type(std::string bytes) { typeAt(clock_.now(), std::move(bytes)); }
@@ -27,7 +30,7 @@ public:
     void holdAt(Nanos at, Nanos duration) { holds_.push_back({at, duration}); }
 
     void present(const Screen& screen, bool blinkOn) override;
-    void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
+    void readBytes(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
     Nanos timeHeld() const override { return timeHeld_; }
     void replied(const TerminalReply& reply) override { replies.push_back(reply); }
     void bell() override { ++bells; }
@@ -36,17 +39,17 @@ public:
     // What the tests look at.
     int frames = 0;
     int bells = 0;
-    std::vector<TerminalReply> replies;  // the terminal's replies the console handed back
+    std::vector<TerminalReply> replies;  // the terminal's replies, taken out of its input
     bool finished = false;
     int finishes = 0;         // how often finish was called (once, by EndProgram)
     bool lastBlinkOn = true;  // the blink phase of the last frame
     Screen lastFrame;
-    // The waits the console made, as (start, deadline) pairs: a frame must precede each.
+    // The waits for input, as (start, deadline) pairs: a frame must precede each.
     struct Wait {
         Nanos start;
         Nanos deadline;
         int framesBefore;
-        std::size_t maxBytes = 0;  // room the console offered for input bytes
+        std::size_t maxBytes = 0;  // room offered for input bytes
     };
     std::vector<Wait> waits;
     // Once the script has run out, a wait that would move the clock this far past the last

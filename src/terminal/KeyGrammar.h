@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/PcKeys.h"
-#include "console/TerminalReply.h"
+#include "terminal/TerminalReply.h"
 
 namespace sneer::grammar {
 

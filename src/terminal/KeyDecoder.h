@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/Charset.h"
-#include "console/KeyGrammar.h"
 #include "console/KeyPress.h"
-#include "console/ReplyForms.h"
-#include "console/TerminalReply.h"
 #include "console/Time.h"
+#include "terminal/Charset.h"
+#include "terminal/KeyGrammar.h"
+#include "terminal/ReplyForms.h"
+#include "terminal/TerminalReply.h"
 
 namespace sneer {
 

@@ -1,14 +1,14 @@
 // The key grammar: how the bytes at the front of a buffer split into tokens, and which key each
 // token is. The CSI and SS3 forms are looked up in the table of key sequences.
-#include "console/KeyGrammar.h"
+#include "terminal/KeyGrammar.h"
 
 #include <cstdint>
 #include <utility>
 
 #include "console/ControlKeys.h"
 #include "console/Cp437.h"
-#include "console/KeySequences.h"
-#include "console/ReplyForms.h"
+#include "terminal/KeySequences.h"
+#include "terminal/ReplyForms.h"
 
 namespace sneer::grammar {
 namespace {

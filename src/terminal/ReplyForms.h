@@ -2,7 +2,7 @@
 // strings are answers to queries and not keys.
 #pragma once
 
-#include "console/TerminalReply.h"
+#include "terminal/TerminalReply.h"
 
 namespace sneer::grammar {
 

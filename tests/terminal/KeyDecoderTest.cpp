@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 #include "tests/support/Latin1.h"
 
 namespace sneer::testing {

@@ -2,7 +2,7 @@
 // them: every terminal that answers sends it after whatever the queries before it got, so it
 // tells that nothing more is coming. Every DCS and OSC string a terminal sends is an answer, since
 // no key sends one.
-#include "console/ReplyForms.h"
+#include "terminal/ReplyForms.h"
 
 namespace sneer::grammar {
 namespace {

@@ -1,7 +1,7 @@
 // The key decoder's state: the pending bytes and when each arrived, the taught sequences that
 // compete with the grammar's tokens, the timeout that settles a lone Esc, and the skip state of an
 // overlong sequence.
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include "console/ControlKeys.h"
 

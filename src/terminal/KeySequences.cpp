@@ -1,6 +1,6 @@
 // The table of key sequences and their lookup: which parameters each form takes and where its
 // modifiers come from.
-#include "console/KeySequences.h"
+#include "terminal/KeySequences.h"
 
 #include <cstddef>
 
