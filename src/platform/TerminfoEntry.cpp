@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "terminal/PcPalette.h"
+
 // term.h defines macros with common names (columns, lines), so it comes last and only here.
 #include <term.h>
 
@@ -66,16 +68,9 @@ void CopyCapabilities(TerminfoEntry& entry) {
 }  // namespace
 
 std::string RgbText(int pcColour) {
-    // The PC's own palette: two thirds intensity per colour bit, a third more for bright, and
-    // brown (6) with its green halved.
-    const int bright = (pcColour & 8) != 0 ? 0x55 : 0;
-    auto level = [&](int bit) { return ((pcColour & bit) != 0 ? 0xaa : 0) + bright; };
-    int red = level(4);
-    int green = level(2);
-    const int blue = level(1);
-    if (pcColour == 6) green = 0x55;
+    const Rgb rgb = PcRgb(pcColour);
     std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "rgb:%02x/%02x/%02x", red, green, blue);
+    std::snprintf(text.data(), text.size(), "rgb:%02x/%02x/%02x", rgb.red, rgb.green, rgb.blue);
     return text.data();
 }
 

@@ -11,14 +11,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "terminal/PcPalette.h"
+
 namespace sneer {
 namespace {
 
 constexpr std::string_view kEraseLineRight = "\x1b[K";
 constexpr std::string_view kEraseBelow = "\x1b[J";
-
-// PC colour numbers have bit 0 blue and bit 2 red; ANSI colour numbers the other way round.
-constexpr std::array<std::uint8_t, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Rows compared as bytes: a Cell has no padding, so equal bytes are equal cells.
 static_assert(std::has_unique_object_representations_v<Cell>);

@@ -1,12 +1,13 @@
-// The page's terminal: the renderer's bytes written to the page's xterm.js, keys read from the
-// bytes xterm.js makes of them. A wait hands control back to the page (Asyncify) until a key
-// arrives or the deadline passes, so the tab does nothing while the game waits.
+// The page's terminal: the renderer's bytes written to the page's xterm.js, which only draws; the
+// keys come from the page as PC key texts, made of the browser's key and text events with no
+// escape bytes between. A wait hands control back to the page (Asyncify) until a key arrives or
+// the deadline passes, so the tab does nothing while the game waits.
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <vector>
 
 #include "console/Clock.h"
+#include "console/KeyPress.h"
 #include "console/Terminal.h"
 #include "terminal/Renderer.h"
 #include "terminal/TerminalCaps.h"
@@ -23,10 +24,12 @@ TerminalCaps PageTerminalCaps();
 
 class PageTerminal final : public Terminal {
 public:
+    // Hands the page the PC palette for its theme and the table of the keys without a
+    // character that the game reads.
     explicit PageTerminal(Clock& clock);
 
     void present(const Screen& screen, bool blinkOn) override;
-    void readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) override;
+    void readKeys(Nanos deadline, std::vector<KeyPress>& keys) override;
     void bell() override;
     void finish(const Screen& screen) override;
 

@@ -279,7 +279,7 @@ const kCases = {
     await waitForTitle(rig);
     await rig.type('c');
     await rig.waitForRow(24, '?');
-    // Pasted as a browser pastes: one paste event, which the terminal hands on as typed bytes.
+    // Pasted as a browser pastes: one paste event, whose characters the page types as keys.
     const pasted = 'abcdefghijklmnopqrstuvwxyz0123456789 '.repeat(Math.ceil(100 * 1024 / 37));
     await rig.evaluate(`(() => {
       const data = new DataTransfer();
@@ -365,6 +365,9 @@ const kCases = {
     await rig.page.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x: 1200, y: 700, button: 'left', clickCount: 1});
     await rig.waitFor('document.activeElement === meanSneer.terminal.textarea', 'the focus back');
     await waitForTitle(rig);
+    // The page's one way in for a key, which the keyboard's events take too: Enter starts a game.
+    await rig.evaluate(`meanSneer.pressKey('\\r')`);
+    await rig.waitForRow(24, doubled('Score: 0'));
   },
 };
 

@@ -1,47 +1,58 @@
 // The page: one xterm.js terminal of 80 x 25 cells, scaled to the window, with the game's module
-// started on it. Keys reach the game as the bytes xterm.js makes of them, as from a terminal;
-// only the keys the game takes are kept from the browser. Once the game has ended, a key or a
-// click starts a fresh module instance, never the old one's main again, whose static state stays.
+// started on it. xterm.js only draws: the browser's key and paste events become PC key texts
+// here, and pressKey hands each to the game, the one way a key reaches it; only the keys the
+// game takes are kept from the browser. Once the game has ended, a key or a click starts a fresh
+// module instance, never the old one's main again, whose static state stays.
 'use strict';
 
 (function () {
   const kColumns = 80;
   const kRows = 25;
-  // The PC's sixteen text colours, in the terminal's colour order.
-  const kTheme = {
-    foreground: '#aaaaaa', background: '#000000', cursor: '#aaaaaa', cursorAccent: '#000000',
-    black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
-    blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
-    brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
-    brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
-  };
-  // The keys without a character that the game reads (the line editor's, and any key for the
-  // waits that take one); every other key without a character stays the browser's.
-  const kGameKeys = new Set([
-    'Enter', 'Backspace', 'Delete', 'Insert', 'Home', 'End', 'ArrowLeft', 'ArrowRight',
-    'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Escape',
-  ]);
+  // xterm.js's names of the sixteen colours, in the terminal's colour order, which is the order
+  // of the palette the module hands over.
+  const kThemeNames = [
+    'black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+    'brightBlack', 'brightRed', 'brightGreen', 'brightYellow',
+    'brightBlue', 'brightMagenta', 'brightCyan', 'brightWhite',
+  ];
+  // Ctrl with a letter types the letter's place in the alphabet; the browser's other shortcuts
+  // stay its own.
+  const kCtrlC = '\x03';
 
   const screenBox = document.getElementById('screen');
   const status = document.getElementById('status');
   const terminal = new Terminal({
     cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1, letterSpacing: 0,
     fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
-    theme: kTheme, cursorBlink: false, drawBoldTextInBrightColors: false,
+    cursorBlink: false, drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1, allowProposedApi: false,
   });
   const tones = MeanSneerTones(() => window.meanSneerAudioContext || new AudioContext());
 
-  let input = [];         // bytes typed and not yet taken by the game
-  let wakeGame = null;    // ends the game's wait for input, while it waits
+  // The keys without a character that the game reads, by DOM key name, with the PC key text
+  // each types, as the module hands them over (gameKey); every other key without a character
+  // stays the browser's.
+  const gameKeys = new Map();
+  let keys = [];          // PC key texts typed and not yet taken by the game
+  let earlyKeys = [];     // keys typed before the module had named its keys, with their texts
+  let wakeGame = null;    // ends the game's wait for keys, while it waits
   let running = false;    // a module instance is running the game
   let swallowedKey = null;  // the key that started the game again, until it is let go
 
-  // Ctrl+C is the colour question's way out; the browser's other shortcuts stay its own.
-  function gameTakes(event) {
-    if (event.altKey || event.metaKey) return false;
-    if (event.ctrlKey) return !event.shiftKey && (event.key === 'c' || event.key === 'C');
-    return event.key.length === 1 || kGameKeys.has(event.key);
+  // The one way into the game: a PC key text, one character (Enter is code 13) or code 0 and
+  // the key's scan code.
+  function pressKey(pcKeyText) {
+    if (!running) return;
+    keys.push(pcKeyText);
+    if (wakeGame) wakeGame();
+  }
+
+  // The PC key text of a key event, or null where the key stays the browser's.
+  function keyTextOf(event) {
+    if (event.altKey || event.metaKey) return null;
+    if (event.ctrlKey) return !event.shiftKey && (event.key === 'c' || event.key === 'C') ? kCtrlC : null;
+    if (gameKeys.has(event.key)) return gameKeys.get(event.key);
+    return [...event.key].length === 1 ? event.key : null;
   }
 
   terminal.attachCustomKeyEventHandler((event) => {
@@ -50,31 +61,57 @@
       if (event.type !== 'keydown' || event.key === swallowedKey) return false;
       swallowedKey = null;
     }
+    if (event.type !== 'keydown') return false;
+    const text = keyTextOf(event);
+    // Before the module has named its keys, the keys typed wait, in order, until it has.
+    if (running && gameKeys.size === 0) earlyKeys.push({name: event.key, text});
+    if (text === null) return false;
+    event.preventDefault();
     if (!running) {
-      if (event.type === 'keydown' && gameTakes(event)) {
-        swallowedKey = event.key;
-        event.preventDefault();
-        startGame();
-      }
-      return false;
+      swallowedKey = event.key;
+      startGame();
+    } else if (gameKeys.size > 0) {
+      pressKey(text);
     }
-    return gameTakes(event);
+    return false;
   });
 
-  const encoder = new TextEncoder();
-  terminal.onData((data) => {
-    if (!running) return;
-    for (const byte of encoder.encode(data)) input.push(byte);
-    if (wakeGame) wakeGame();
-  });
+  // A paste types its characters, each line's end as Enter.
+  screenBox.addEventListener('paste', (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    const text = (event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+    for (const character of text.replace(/\r?\n/g, '\r')) pressKey(character);
+  }, {capture: true});
+
+  // The keys typed before the module named its own, now that it has.
+  function takeEarlyKeys() {
+    for (const {name, text} of earlyKeys.splice(0)) {
+      const named = gameKeys.has(name) ? gameKeys.get(name) : text;
+      if (named !== null) pressKey(named);
+    }
+  }
 
   // What the game's module reaches the page through (Module.page).
   function pageFor() {
     return {
       write(bytes) { terminal.write(bytes); },
-      pendingInput() { return input.length; },
-      takeInput(room) { return Uint8Array.from(input.splice(0, room)); },
-      waitForInput(timeoutMs) {
+      palette(colours) {
+        const theme = {foreground: colours[7], background: colours[0], cursor: colours[7],
+                       cursorAccent: colours[0]};
+        kThemeNames.forEach((name, i) => { theme[name] = colours[i]; });
+        terminal.options.theme = theme;
+      },
+      gameKey(name, text) { gameKeys.set(name, text); },
+      pendingKeys() {
+        takeEarlyKeys();
+        return keys.length;
+      },
+      takeKeys(room) {
+        takeEarlyKeys();
+        return keys.splice(0, room);
+      },
+      waitForKeys(timeoutMs) {
         return new Promise((resolve) => {
           let timer = null;
           wakeGame = () => {
@@ -97,7 +134,8 @@
 
   function startGame() {
     tones.stop();
-    input = [];
+    keys = [];
+    earlyKeys = [];
     wakeGame = null;
     running = true;
     status.textContent = '';
@@ -145,8 +183,9 @@
   });
   window.addEventListener('resize', fitToWindow);
 
-  // For whoever scripts the page (its tests among them): the terminal the game draws in.
-  window.meanSneer = {terminal};
+  // For whoever scripts the page (its tests among them): the terminal the game draws in, and the
+  // way a key reaches the game.
+  window.meanSneer = {terminal, pressKey};
 
   terminal.open(screenBox);
   fitToWindow();
