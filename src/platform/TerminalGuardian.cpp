@@ -20,7 +20,9 @@
 #include <utility>
 
 #include "platform/WriteAll.h"
+#include "terminal/ByteTerminal.h"
 #include "terminal/CursorStyleReply.h"
+#include "terminal/ReplyForms.h"
 
 namespace sneer {
 
@@ -109,11 +111,11 @@ long long NowMs() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Reads what the terminal sends until its device attributes answer (ESC [ ? ... c) has come, or
-// kReplyWait has passed, so that neither it nor the answers before it reach the shell. A cursor
-// style answer among them (ESC P ... ESC \) becomes the style given back.
+// Reads what the terminal sends until its device attributes answer has come, or kReplyWait has
+// passed, so that neither it nor the answers before it reach the shell. A cursor style answer
+// among them becomes the style given back. The replies are read by the key decoder's own forms.
 void AwaitAttributes(Watch& watch) {
-    char in[512];
+    char in[kInputReadBytes];
     std::size_t length = 0;
     const long long deadline = NowMs() + kReplyWait.count();
     for (;;) {
@@ -131,20 +133,15 @@ void AwaitAttributes(Watch& watch) {
         const std::string_view got(in, length);
         for (std::size_t at = got.find('\x1b'); at != std::string_view::npos;
              at = got.find('\x1b', at + 1)) {
-            const std::string_view rest = got.substr(at);
-            if (rest.starts_with("\x1bP")) {
-                const std::size_t end = rest.find("\x1b\\");
-                if (end == std::string_view::npos) continue;
-                const std::string_view style = CursorStyleOf(rest.substr(2, end - 2));
-                if (style.empty()) continue;
-                char shape[] = "\x1b[0 q";
-                shape[2] = style[0];
-                watch.setShape(std::string_view(shape, sizeof shape - 1));
-            } else if (rest.starts_with("\x1b[?")) {
-                std::size_t j = 3;
-                while (j < rest.size() && rest[j] >= 0x20 && rest[j] <= 0x3f) ++j;
-                if (j < rest.size() && rest[j] == 'c') return;
-            }
+            const grammar::ReplyAtFront reply = grammar::ScanReply(got.substr(at));
+            if (!reply.whole) continue;
+            if (reply.kind == ReplyKind::DeviceAttributes) return;
+            if (reply.kind != ReplyKind::ControlString) continue;
+            const std::string_view style = CursorStyleOf(reply.body);
+            if (style.empty()) continue;
+            char shape[] = "\x1b[0 q";
+            shape[2] = style[0];
+            watch.setShape(std::string_view(shape, sizeof shape - 1));
         }
     }
 }

@@ -106,17 +106,13 @@ KeyToken ParseControlSequence(std::string_view b, bool atEnd) {
 KeyToken ParseString(std::string_view b, bool atEnd) {
     const unsigned char introducer = static_cast<unsigned char>(b[1]);
     const ReplyForm* form = StringReplyForm(introducer);
-    auto whole = [&](std::size_t length, std::size_t bodyEnd) {
-        return form ? Reply(length, form->kind, b.substr(2, bodyEnd - 2)) : Drop(length);
-    };
-    for (std::size_t j = 2; j < b.size(); ++j) {
-        unsigned char c = static_cast<unsigned char>(b[j]);
-        if (c == kBel) return whole(j + 1, j);
-        if (c != control::kEsc) continue;
-        if (j + 1 == b.size()) break;
-        if (b[j + 1] == '\\') return whole(j + 2, j);
-        return j == 2 ? AltOf(2, introducer) : Drop(j);
+    const StringEnd end = FindStringEnd(b);
+    if (end.kind == StringEnd::Kind::Ended) {
+        return form ? Reply(end.length, form->kind, b.substr(2, end.bodyEnd - 2))
+                    : Drop(end.length);
     }
+    if (end.kind == StringEnd::Kind::Broken)
+        return end.bodyEnd == 2 ? AltOf(2, introducer) : Drop(end.bodyEnd);
     if (!atEnd) return NeedMore(Skip::String);
     return b.size() == 2 ? AltOf(2, introducer) : Drop(b.size());
 }
