@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "platform/PosixSignals.h"
 #include "platform/TerminalGuardian.h"
 #include "platform/WriteAll.h"
+#include "terminal/CursorStyleQuery.h"
 #include "terminal/CursorStyleReply.h"
 #include "terminal/HeldInput.h"
 #include "terminal/Renderer.h"
@@ -89,8 +92,10 @@ void PosixTerminal::DivertedStandardError::putBack() {
 }
 
 struct PosixTerminal::Parts {
-    explicit Parts(const TerminalCaps& caps) : renderer(caps) {}
+    explicit Parts(const TerminalProfile& profile)
+        : renderer(profile.caps), query(!profile.shapeQuery.empty()) {}
     Renderer renderer;
+    CursorStyleQuery query;
     termios saved{};
     SignalSetup signals;
     TerminalGuardian guardian;
@@ -98,7 +103,7 @@ struct PosixTerminal::Parts {
 
 PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
     : ByteTerminal(clock), clock_(clock), profile_(std::move(profile)),
-      parts_(std::make_unique<Parts>(profile_.caps)) {
+      parts_(std::make_unique<Parts>(profile_)) {
     setTypedCharset(profile_.caps.typedCharset);
     for (const auto& [bytes, keyText] : profile_.keys) addKeySequence(bytes, keyText);
     if (tcgetattr(STDIN_FILENO, &parts_->saved) != 0)
@@ -174,12 +179,9 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
 }
 
 void PosixTerminal::draw(std::string frame) {
-    if (!shapeAsked_ && !profile_.shapeQuery.empty() && parts_->renderer.cursorChanged()) {
-        // In the same write and before the frame's own shape: the terminal answers in turn, with
-        // the style it had. The guardian knows first, so that a death from here on waits for
-        // the answer.
-        shapeAsked_ = true;
-        attributesAwaited_ = true;
+    if (parts_->renderer.cursorChanged() &&
+        parts_->query.on(CursorQueryEvent::CursorChanged) == CursorQueryAction::Ask) {
+        // Before the frame's own shape: the terminal answers in turn, with the style it had.
         parts_->guardian.queryOutstanding(true);
         frame.insert(0, profile_.shapeQuery);
     }
@@ -348,24 +350,27 @@ void PosixTerminal::resume() {
 }
 
 void PosixTerminal::replied(const TerminalReply& reply) {
-    if (!attributesAwaited_) return;  // not asked for: another program's, or a late repeat
-    if (reply.kind == ReplyKind::ControlString) {
-        const std::string_view style = CursorStyleOf(reply.body);
-        if (style.empty()) return;
-        const std::string shape = "\x1b[" + std::string(style) + " q";
-        parts_->renderer.setShapeReset(shape);
-        parts_->guardian.shapeGiveBack(shape);
-    } else if (reply.kind == ReplyKind::DeviceAttributes) {
-        attributesAwaited_ = false;
+    const std::optional<CursorQueryEvent> meaning = MeaningOf(reply);
+    if (!meaning) return;
+    act(parts_->query.on(*meaning), reply);
+}
+
+void PosixTerminal::act(CursorQueryAction action, const TerminalReply& reply) {
+    if (action == CursorQueryAction::GiveBackStyle) {
+        const std::array<char, 5> shape = ShapeOfStyle(CursorStyleOf(reply.body)[0]);
+        const std::string bytes(shape.data(), shape.size());
+        parts_->renderer.setShapeReset(bytes);
+        parts_->guardian.shapeGiveBack(bytes);
+    } else if (action == CursorQueryAction::Settle) {
         parts_->guardian.queryOutstanding(false);
     }
 }
 
 void PosixTerminal::awaitReplies() {
-    if (!attributesAwaited_) return;
+    if (!parts_->query.awaiting()) return;
     // Keys read here are dropped, as the flush after this would drop them.
     const Nanos deadline = clock_.now() + kReplyWait;
-    while (attributesAwaited_) {
+    while (parts_->query.awaiting()) {
         const Nanos left = deadline - clock_.now();
         if (left <= Nanos::zero()) break;
         const timespec timeout = ToTimespec(left);
@@ -381,11 +386,8 @@ void PosixTerminal::awaitReplies() {
         }
         decodeForReplies(bytes);
     }
-    // No answer in time: the family's own reset stays; the flush that follows drops what came.
-    if (attributesAwaited_) {
-        attributesAwaited_ = false;
-        parts_->guardian.queryOutstanding(false);
-    }
+    // The flush that follows drops what came.
+    act(parts_->query.on(CursorQueryEvent::WaitOver), {});
 }
 
 void PosixTerminal::bell() {

@@ -12,6 +12,7 @@
 #include "console/Time.h"
 #include "platform/TerminalProfile.h"
 #include "terminal/ByteTerminal.h"
+#include "terminal/CursorStyleQuery.h"
 
 namespace sneer {
 
@@ -49,6 +50,8 @@ private:
     // Takes the terminal's answers to the cursor style query: the style it had, and the device
     // attributes answer that ends the queries.
     void replied(const TerminalReply& reply) override;
+    // Does what the query's policy says to an answer (reply) or to the wait for it running out.
+    void act(CursorQueryAction action, const TerminalReply& reply);
     // Restores the terminal at once (idempotent).
     void restore();
 
@@ -113,8 +116,6 @@ private:
     Screen lastScreen_;      // what the last present drew, to draw again after a resize or a stop
     bool lastBlinkOn_ = true;
     bool presented_ = false;
-    bool shapeAsked_ = false;         // the cursor style query has been sent
-    bool attributesAwaited_ = false;  // and its device attributes answer has not come yet
 };
 
 }  // namespace sneer

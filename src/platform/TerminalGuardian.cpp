@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 #include "platform/WriteAll.h"
 #include "terminal/ByteTerminal.h"
+#include "terminal/CursorStyleQuery.h"
 #include "terminal/CursorStyleReply.h"
 #include "terminal/ReplyForms.h"
 
@@ -139,9 +141,8 @@ void AwaitAttributes(Watch& watch) {
             if (reply.kind != ReplyKind::ControlString) continue;
             const std::string_view style = CursorStyleOf(reply.body);
             if (style.empty()) continue;
-            char shape[] = "\x1b[0 q";
-            shape[2] = style[0];
-            watch.setShape(std::string_view(shape, sizeof shape - 1));
+            const std::array<char, 5> shape = ShapeOfStyle(style[0]);
+            watch.setShape(std::string_view(shape.data(), shape.size()));
         }
     }
 }
