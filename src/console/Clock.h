@@ -1,5 +1,6 @@
 // The console's view of time: a monotonic clock for waits and tones, and the time of day for the
-// random seed. The real one is SteadyClock; tests use FakeClock.
+// random seed. Each edge has its own (SteadyClock on the operating system, PageClock on the page);
+// tests use FakeClock.
 #pragma once
 
 #include "console/Time.h"

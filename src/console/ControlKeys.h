@@ -1,6 +1,6 @@
 // The control keys the game acts on, by their key texts: one byte each, the character code a PC
-// gives for the key. Raw mode delivers Enter, Esc and Ctrl+C as these same bytes; Backspace
-// arrives as 127 or 8 and the key decoder makes both 8.
+// gives for the key, whatever the edge read for it (a terminal's Backspace arrives as 127 or 8,
+// and its decoder makes both 8).
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,5 @@
-// The PC keyboard's scan codes as the key decoder reports them: each key without a character with
-// its codes alone and with Shift, Ctrl and Alt, and the Alt codes of the character keys (US
+// The PC keyboard's scan codes as the console's keys carry them: each key without a character
+// with its codes alone and with Shift, Ctrl and Alt, and the Alt codes of the character keys (US
 // layout).
 #pragma once
 

@@ -1,6 +1,6 @@
 // The narrow interface through which the console sounds tones. The console keeps the timing on
-// its monotonic clock; an output only renders what it is given. SdlToneOutput is the real one;
-// SilentToneOutput keeps the timing in silence.
+// its monotonic clock; an output only renders what it is given. Each edge has its own
+// (SdlToneOutput, WebAudioToneOutput); SilentToneOutput keeps the timing in silence.
 #pragma once
 
 namespace sneer {

@@ -1,5 +1,6 @@
-// Losing a life, and the game over. Coordinates: maze cells (x = column, y = row, 1..10) for
-// the emptied cells, screen rows/columns for "Game Over".
+// The death sequence in its order: the tones, the two cells emptied, the redraw, the life taken,
+// and at the last life the game-over wait and its "c". Maze cells count x as the column and y
+// as the row, 1..10.
 #include "play/Death.h"
 
 #include <string>

@@ -59,7 +59,7 @@ std::vector<std::string> NoticeLines(const Window& window, int rows, int columns
     std::vector<std::string> lines;
     if (width <= 0) return lines;
     WrapInto(lines,
-             "Please enlarge the terminal to " + std::to_string(window.neededColumns) + " x " +
+             std::string(kEnlargeNotice) + " " + std::to_string(window.neededColumns) + " x " +
                  std::to_string(window.neededRows) + " (it is " + std::to_string(columns) + " x " +
                  std::to_string(rows) + ").",
              width);

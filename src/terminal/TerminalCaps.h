@@ -1,6 +1,6 @@
 // What the renderer needs to know of the terminal: its colours, character set, how its last
-// column wraps and the strings that hide, show, shape and colour its cursor. Filled once at
-// start-up by LoadTerminalProfile (TerminalProfile.h).
+// column wraps and the strings that hide, show, shape and colour its cursor. Each edge fills it
+// once at start-up for the terminal it draws on.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// The console's waits: each draws the screen before it sleeps, sleeps in one readInput per
+// The console's waits: each draws the screen before it sleeps, sleeps in one readKeys per
 // event (never spinning), ends on its deadline or on a key, keeps keys queued, and wakes for the
 // software blink only while a cell blinks. Also EndProgram.
 #include <gtest/gtest.h>
