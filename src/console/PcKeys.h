@@ -48,7 +48,7 @@ inline constexpr std::uint8_t kCtrl2Code = 3;  // Ctrl+2, which terminals send a
 inline constexpr std::uint8_t kCtrlBreakCode = 0;
 }  // namespace pc
 
-// Modifier bits as terminals number them: the parameter sent is 1 + the sum of these.
+// The modifiers a key is typed with, as bits; the key decoder numbers them as terminals do.
 inline constexpr int kShift = 1;
 inline constexpr int kAlt = 2;
 inline constexpr int kCtrl = 4;
