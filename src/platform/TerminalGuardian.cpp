@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -119,8 +120,9 @@ long long NowMs() {
 void AwaitAttributes(Watch& watch) {
     char in[kInputReadBytes];
     std::size_t length = 0;
+    CursorStyleQuery query(CursorQueryState::Awaiting);
     const long long deadline = NowMs() + kReplyWait.count();
-    for (;;) {
+    while (query.awaiting()) {
         const long long left = deadline - NowMs();
         if (left <= 0) return;
         pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -137,11 +139,12 @@ void AwaitAttributes(Watch& watch) {
              at = got.find('\x1b', at + 1)) {
             const grammar::ReplyAtFront reply = grammar::ScanReply(got.substr(at));
             if (!reply.whole) continue;
-            if (reply.kind == ReplyKind::DeviceAttributes) return;
-            if (reply.kind != ReplyKind::ControlString) continue;
-            const std::string_view style = CursorStyleOf(reply.body);
-            if (style.empty()) continue;
-            const std::array<char, 5> shape = ShapeOfStyle(style[0]);
+            const std::optional<CursorQueryEvent> meaning = MeaningOf(reply.kind, reply.body);
+            if (!meaning) continue;
+            const CursorQueryAction action = query.on(*meaning);
+            if (action == CursorQueryAction::Settle) return;
+            if (action != CursorQueryAction::GiveBackStyle) continue;
+            const std::array<char, 5> shape = ShapeOfStyle(CursorStyleOf(reply.body)[0]);
             watch.setShape(std::string_view(shape.data(), shape.size()));
         }
     }

@@ -14,10 +14,10 @@ CursorQueryAction CursorStyleQuery::on(CursorQueryEvent event) {
     return CursorQueryAction::None;
 }
 
-std::optional<CursorQueryEvent> MeaningOf(const TerminalReply& reply) {
-    switch (reply.kind) {
+std::optional<CursorQueryEvent> MeaningOf(ReplyKind kind, std::string_view body) {
+    switch (kind) {
     case ReplyKind::ControlString:
-        if (CursorStyleOf(reply.body).empty()) return std::nullopt;
+        if (CursorStyleOf(body).empty()) return std::nullopt;
         return CursorQueryEvent::StyleNamed;
     case ReplyKind::DeviceAttributes: return CursorQueryEvent::AttributesCame;
     case ReplyKind::OperatingSystem: return std::nullopt;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "terminal/TerminalReply.h"
 
@@ -63,6 +64,8 @@ public:
     // A terminal whose profile names no query is never asked.
     explicit CursorStyleQuery(bool terminalHasQuery)
         : state_(terminalHasQuery ? CursorQueryState::NotAsked : CursorQueryState::Settled) {}
+    // Taken up where another process left it (the guardian, told that an answer is due).
+    explicit CursorStyleQuery(CursorQueryState state) : state_(state) {}
 
     // Moves by the table and says what the edge must do.
     CursorQueryAction on(CursorQueryEvent event);
@@ -77,8 +80,11 @@ private:
 };
 
 // What a reply means to the query: the event it is, or none (an OSC answer, a control string
-// that names no cursor style).
-std::optional<CursorQueryEvent> MeaningOf(const TerminalReply& reply);
+// that names no cursor style). Allocation-free, for the guardian too.
+std::optional<CursorQueryEvent> MeaningOf(ReplyKind kind, std::string_view body);
+inline std::optional<CursorQueryEvent> MeaningOf(const TerminalReply& reply) {
+    return MeaningOf(reply.kind, reply.body);
+}
 
 // The DECSCUSR sequence that gives the cursor the style a DECRQSS answer named (one digit, as
 // CursorStyleOf gives it). Allocation-free, for the guardian too.
