@@ -31,15 +31,15 @@ public:
     // that it comes as the Esc key on time.
     void readKeys(Nanos deadline, std::vector<KeyPress>& keys) final;
 
+protected:
+    explicit ByteTerminal(Clock& clock) : clock_(clock) {}
+
     // What the terminal's typed bytes from 128 up stand for (UTF-8 until told otherwise).
     void setTypedCharset(const Charset& typed) { decoder_.setCharset(typed); }
     // One more byte sequence for a key, e.g. a key string terminfo names.
     void addKeySequence(std::string_view bytes, std::string keyText) {
         decoder_.addSequence(bytes, std::move(keyText));
     }
-
-protected:
-    explicit ByteTerminal(Clock& clock) : clock_(clock) {}
 
     // Blocks until input arrives or the deadline passes (kNever: no deadline) and appends at most
     // maxBytes bytes (at least 1) to bytes. Returns at once when bytes are already pending.
