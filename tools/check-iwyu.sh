@@ -12,12 +12,28 @@ if ! command -v iwyu_tool >/dev/null 2>&1 || ! command -v include-what-you-use >
   echo "include-what-you-use is not installed: tools/deps.sh test installs it" >&2
   exit 1
 fi
+# A build folder without its compile commands would leave nothing to check, and pass.
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "$build has no compile_commands.json: configure and build it first" >&2
+  exit 1
+fi
+# em++ hands clang its target, sysroot and defines itself, so they are not in the browser build's
+# compile commands; iwyu gets them from em++, less the options for its code generator (-mllvm),
+# which iwyu's own clang does not know.
+target_args=
+if grep -q '"command": "[^ "]*/em++ ' "$build/compile_commands.json"; then
+  target_args=$(em++ --cflags | awk '{ for (i = 1; i <= NF; i++) {
+    if ($i == "-mllvm") { i++; continue }
+    if ($i == "-target" || $i == "-Xclang") { printf "%s %s ", $i, $(i + 1); i++; continue }
+    if ($i ~ /^(-D|--sysroot=)/) printf "%s ", $i } }')
+fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # iwyu exits with a failure status whenever it has advice, so its status says nothing here; a
 # file it could not parse shows as an error in its output instead. -w: the compiler's warnings
 # (and -Werror) are the build's business, not the include check's.
-iwyu_tool -j "${IWYU_JOBS:-4}" -p "$build" -- -w \
+# shellcheck disable=SC2086 # target_args is a list of words
+iwyu_tool -j "${IWYU_JOBS:-4}" -p "$build" -- -w $target_args \
   -Xiwyu --no_fwd_decls -Xiwyu --cxx17ns -Xiwyu --mapping_file="$src/tools/iwyu.imp" \
   -Xiwyu --check_also="*/include-roots/*" >"$out" 2>&1 || true
 if grep -E 'Assertion failed|Cannot open mapping file|(^|: )(fatal )?error:' "$out" >&2; then
