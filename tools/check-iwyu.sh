@@ -4,7 +4,8 @@
 # to be checked with), failing on any include a file does not use. Only iwyu's "should remove
 # these lines" counts: what it would add, and its wish for an include in place of a forward
 # declaration, are advice, and its own error mode would fail on all of that too.
-# Usage: tools/check-iwyu.sh BUILD_DIR SOURCE_DIR   (tools/deps.sh test installs iwyu)
+# Usage: tools/check-iwyu.sh BUILD_DIR SOURCE_DIR   (tools/deps.sh test installs iwyu); BUILD_DIR
+# may be the native build or the browser build (emcmake).
 set -eu
 build="${1:?usage: $0 BUILD_DIR SOURCE_DIR}"
 src=$(cd "${2:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
@@ -17,9 +18,9 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "$build has no compile_commands.json: configure and build it first" >&2
   exit 1
 fi
-# em++ hands clang its target, sysroot and defines itself, so they are not in the browser build's
-# compile commands; iwyu gets them from em++, less the options for its code generator (-mllvm),
-# which iwyu's own clang does not know.
+# In the browser build em++ hands clang its target, sysroot and defines itself, so they are not in
+# the compile commands. iwyu takes those from em++'s own list, and only those: they decide what a
+# header holds, and the rest (the code generator's -mllvm options) its own clang would refuse.
 target_args=
 if grep -q '"command": "[^ "]*/em++ ' "$build/compile_commands.json"; then
   target_args=$(em++ --cflags | awk '{ for (i = 1; i <= NF; i++) {
