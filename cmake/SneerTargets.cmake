@@ -13,7 +13,7 @@ endfunction()
 
 # The include rules that the include roots cannot enforce (tools/check-includes.sh: no path that
 # climbs out of its folder with "..", no operating system's header in the libraries that run
-# anywhere), checked before any library compiles and again whenever a source changes, so that
+# anywhere, emscripten's headers only in the browser's edge), checked before any library compiles and again whenever a source changes, so that
 # a forbidden include fails the build itself.
 file(GLOB_RECURSE sneer_checked_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp

@@ -8,6 +8,8 @@ add_subdirectory(src/frontend)
 add_subdirectory(src/terminal)
 add_subdirectory(src/web)
 add_subdirectory(src/app)
+# The one program this toolchain builds: the game on the page.
+include(src/app/PageProgram.cmake)
 
 set(MEAN_SNEER_PAGE_DIR ${PROJECT_BINARY_DIR}/page)
 set(MEAN_SNEER_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH

@@ -19,3 +19,12 @@ for lib in state console play frontend terminal; do
     exit 1
   fi
 done
+# The browser's own headers (emscripten's) belong to the browser's edge alone, so that the page's
+# wiring reaches the page only through it and every other file builds with any compiler.
+for dir in "$root"/src/* "$root/tests" "$root/fuzz" "$root/bench"; do
+  [ "$dir" = "$root/src/web" ] && continue
+  if grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]emscripten[./]' "$dir"; then
+    echo "only src/web includes emscripten's headers" >&2
+    exit 1
+  fi
+done

@@ -3,16 +3,12 @@
 // over from there (Module.page.ended()).
 #include "app/RunOnPage.h"
 
-#include <emscripten.h>
-
 #include "app/PlayGame.h"
+#include "console/TextConsole.h"
 #include "web/PageClock.h"
+#include "web/PageEnded.h"
 #include "web/PageTerminal.h"
 #include "web/WebAudioToneOutput.h"
-
-// clang-format off
-EM_JS(void, PageEnded, (), { Module.page.ended(); });
-// clang-format on
 
 namespace sneer {
 
@@ -22,7 +18,7 @@ void RunMeanSneerOnPage() {
     WebAudioToneOutput toneOutput;
     TextConsole console(terminal, clock, toneOutput);
     PlayGame(console, clock);
-    PageEnded();
+    TellPageEnded();
 }
 
 }  // namespace sneer

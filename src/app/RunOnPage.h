@@ -1,9 +1,6 @@
 // The program's wiring in the browser: the page's terminal, clock and tones around one console.
 #pragma once
 
-#include "console/Clock.h"
-#include "console/TextConsole.h"
-
 namespace sneer {
 
 // Runs the game on the page until it has ended, then tells the page so.
