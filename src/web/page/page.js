@@ -15,8 +15,9 @@
     'brightBlack', 'brightRed', 'brightGreen', 'brightYellow',
     'brightBlue', 'brightMagenta', 'brightCyan', 'brightWhite',
   ];
-  // Ctrl with a letter types the letter's place in the alphabet; the browser's other shortcuts
-  // stay its own.
+  // Ctrl+C, the colour question's way out, is the one Ctrl key the game takes: as on a PC, Ctrl
+  // with a letter types the letter's place in the alphabet. The browser's other shortcuts stay
+  // its own.
   const kCtrlC = '\x03';
 
   const screenBox = document.getElementById('screen');
