@@ -1,5 +1,6 @@
-// The game's page in real headless chromium, one case per run: node PageTest.js CASE PAGE_DIR
-// [MEAN_SNEER_BINARY TITLE_FRAME_DUMP]. Each case plays the page as a player would, through key
+// The game's page in a real browser, one case per run: node PageTest.js [--engine=ENGINE] CASE
+// PAGE_DIR [MEAN_SNEER_BINARY TITLE_FRAME_DUMP], ENGINE chromium (the default), firefox or
+// webkit (PageRig). Each case plays the page as a player would, through key
 // events, reads the screen back from the page's terminal, and fails on any console error or
 // Content-Security-Policy violation. Coordinates: terminal rows and columns counted from 1.
 'use strict';
@@ -156,12 +157,16 @@ const kCases = {
     assert.strictEqual(await cursor(), 'hidden');
     await rig.type('c');
     await rig.waitForRow(24, '?');
+    // xterm.js draws the cursor's shape only in a focused window, which headless firefox never is.
+    const shapes = await rig.evaluate('document.hasFocus()');
+    if (!shapes) console.log(`${rig.engine}: skipped: the cursor's shapes, as the window never has the focus`);
+    const waitForCursor = (shape, what) => shapes && rig.waitFor(async () => (await cursor()) === shape, what);
     // Overwriting shows the small cursor, inserting the block.
-    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-underline', 'the underline cursor');
+    await waitForCursor('xterm-cursor-underline', 'the underline cursor');
     await rig.key('Insert');
-    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-block', 'the block cursor');
+    await waitForCursor('xterm-cursor-block', 'the block cursor');
     await rig.key('Insert');
-    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-underline', 'the underline again');
+    await waitForCursor('xterm-cursor-underline', 'the underline again');
     await answer(rig, [
       [() => rig.type('abcd'), '? abcd'],
       [() => rig.key('Home').then(() => rig.key('Delete')), '? bcd'],
@@ -368,11 +373,16 @@ const kCases = {
   },
 };
 
+const kEngineFlag = /^--engine=(chromium|firefox|webkit)$/;
+const engine = (process.argv.slice(2).find((arg) => kEngineFlag.test(arg)) || '--engine=chromium')
+    .match(kEngineFlag)[1];
+
 async function main() {
-  const [name, pageDir, binary, dumpTool] = process.argv.slice(2);
+  const [name, pageDir, binary, dumpTool] = process.argv.slice(2).filter((arg) => !kEngineFlag.test(arg));
   const run = kCases[name];
   if (!run || !pageDir) {
-    console.error(`usage: node PageTest.js ${Object.keys(kCases).join('|')} PAGE_DIR [BINARY DUMP_TOOL]`);
+    console.error(`usage: node PageTest.js [--engine=chromium|firefox|webkit] ${Object.keys(kCases).join('|')} ` +
+                  'PAGE_DIR [BINARY DUMP_TOOL]');
     process.exit(2);
   }
   // The served case: a plain static server of the page's folder, files as they are.
@@ -380,7 +390,7 @@ async function main() {
   const server = served && served.server;
   try {
     const where = served ? `${served.origin}/index.html` : pageDir;
-    const rig = await PageRig.open(where, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
+    const rig = await PageRig.open(where, {engine, offlineAudioSeconds: name === 'tones' ? 3 : 0});
     try {
       await run(rig, binary, dumpTool);
       const problems = await rig.problems();
@@ -391,10 +401,11 @@ async function main() {
   } finally {
     if (server) server.close();
   }
-  console.log(`${name}: passed`);
+  console.log(`${engine} ${name}: passed`);
 }
 
 main().catch((error) => {
+  console.error(`${engine} ${process.argv.slice(2).find((arg) => kCases[arg]) || ''}: FAILED`);
   console.error(error.stack || String(error));
   process.exit(1);
 });
