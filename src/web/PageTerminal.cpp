@@ -1,5 +1,6 @@
 // The page's terminal, through the functions of Module.page: write(bytes), pendingInput(),
-// takeInput(max) and waitForInput(timeoutMs), the last of which returns a promise.
+// takeInput(max) and waitForInput(timeoutMs), the last of which returns a promise, and
+// readingLine(reading), told whenever line input begins or ends.
 #include "web/PageTerminal.h"
 
 #include <emscripten.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+#include "console/Screen.h"
 
 // clang-format off
 EM_JS(void, PageWrite, (const char* bytes, int size), {
@@ -20,6 +23,11 @@ EM_JS(int, PageTakeInput, (char* buffer, int room), {
     const bytes = Module.page.takeInput(room);
     HEAPU8.set(bytes, buffer);
     return bytes.length;
+});
+// The typing cursor shows only while a line is read, so its showing and hiding tell the page
+// when to open a phone's keyboard.
+EM_JS(void, PageReadingLine, (int reading), {
+    Module.page.readingLine(reading !== 0);
 });
 // Returns to the page until a key arrives or timeoutMs has passed (below 0: no timeout).
 EM_ASYNC_JS(void, PageWaitForInput, (double timeoutMs), {
@@ -46,6 +54,11 @@ PageTerminal::PageTerminal(Clock& clock) : clock_(clock), renderer_(PageTerminal
 void PageTerminal::present(const Screen& screen, bool blinkOn) {
     const std::string bytes = renderer_.frame(screen, blinkOn, kPageRows, kPageColumns);
     if (!bytes.empty()) PageWrite(bytes.data(), static_cast<int>(bytes.size()));
+    const bool reading = screen.cursorShape != CursorShape::Hidden;
+    if (reading != readingLine_) {
+        readingLine_ = reading;
+        PageReadingLine(reading ? 1 : 0);
+    }
 }
 
 void PageTerminal::readInput(Nanos deadline, std::size_t maxBytes, std::string& bytes) {

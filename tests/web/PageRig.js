@@ -112,13 +112,20 @@ const kEngines = {chromium: Chromium, firefox: Firefox, webkit: WebKit};
 class PageRig {
   // options.audio: 'offline' records the tones in an OfflineAudioContext of seconds length.
   // pageDir: the page's folder, opened from file://, or an http:// URL of its index.html.
-  static async open(pageDir, {engine = 'chromium', width = 1280, height = 800, offlineAudioSeconds = 0} = {}) {
+  // mobile: a phone's screen (touch, a coarse pointer) where the engine emulates one; query:
+  // added to index.html's URL.
+  static async open(pageDir, {engine = 'chromium', width = 1280, height = 800, offlineAudioSeconds = 0,
+                              mobile = false, query = ''} = {}) {
     if (!kEngines[engine]) throw new Error(`no engine ${engine}`);
     const browser = await kEngines[engine].launch({width, height});
     const rig = new PageRig(browser, engine);
+    rig.query = query;
     try {
-      if (engine === 'chromium') await rig.load(pageDir, offlineAudioSeconds);
-      else await rig.loadOverWebDriver(pageDir, offlineAudioSeconds);
+      if (engine === 'chromium') {
+        await rig.loadWithViewport(pageDir, offlineAudioSeconds, mobile && {width, height});
+      } else {
+        await rig.loadOverWebDriver(pageDir, offlineAudioSeconds);
+      }
     } catch (error) {
       await rig.close();
       throw error;
@@ -148,13 +155,19 @@ class PageRig {
       this.copy = PageWithWatch(pageDir, watch);
       pageDir = this.copy;
     }
-    this.url = /^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href;
+    this.url = (/^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href) + this.query;
     await this.browser.open(this.url, watch);
     await this.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', 'the page to start');
   }
 
-  async load(pageDir, offlineAudioSeconds) {
+  async loadWithViewport(pageDir, offlineAudioSeconds, phone) {
     this.page = await this.browser.newPage();
+    if (phone) await this.setViewport(phone.width, phone.height, {mobile: true});
+    await this.load(pageDir, offlineAudioSeconds);
+  }
+
+  async load(pageDir, offlineAudioSeconds) {
+    this.page = this.page || await this.browser.newPage();
     const session = this.page.sessionId;
     this.browser.onEvent((method, params, sessionId) => {
       if (sessionId !== session) return;
@@ -173,7 +186,8 @@ class PageRig {
     await this.page.send('Page.enable');
     const watch = PageRig.watchSource(offlineAudioSeconds);
     await this.page.send('Page.addScriptToEvaluateOnNewDocument', {source: watch});
-    this.url = /^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href;
+    this.url = (/^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href) +
+        (this.query || '');
     await this.page.send('Page.navigate', {url: this.url});
     await this.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', 'the page to start');
   }

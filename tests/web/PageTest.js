@@ -56,7 +56,8 @@ const kStepKeys = {'-1,-1': '7', '0,-1': '8', '1,-1': '9', '-1,0': '4', '1,0': '
 // view, otherwise a step into an open neighbour cell, each taken once the last has shown. A key
 // is typed only while the player is in view: a key typed during the death would answer the
 // Game Over wait before it could be seen.
-async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(doubled('Game Over'))) {
+async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(doubled('Game Over')),
+                                press = (key) => rig.type(key)) {
   const random = SeededRandom(7);
   const deadline = Date.now() + 240000;
   for (;;) {
@@ -83,7 +84,7 @@ async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(double
     const before = rows.join('\n');
     const key = step && kStepKeys[step.join(',')];
     // A frame between lives, without a view, waits for the next.
-    if (key) await rig.type(key);
+    if (key) await press(key);
     try {
       await rig.waitFor(async () => (await rig.rows()).join('\n') !== before, 'the step to show', 3000);
     } catch (error) {
@@ -99,6 +100,32 @@ async function answer(rig, keys, shown) {
     await rig.waitForRow(24, expected);
   }
   return shown;
+}
+
+// Touches the on-screen pad's key that types text.
+async function tapPad(rig, text) {
+  const box = await rig.evaluate(`(() => {
+    const button = [...document.querySelectorAll('#pad button')].find((b) => b.dataset.key === ${JSON.stringify(text)});
+    const box = button.getBoundingClientRect();
+    return box.width > 0 ? [box.x + box.width / 2, box.y + box.height / 2] : null;
+  })()`);
+  assert.ok(box, `the pad's ${JSON.stringify(text)} is not shown`);
+  await rig.tap(box[0], box[1]);
+}
+
+// Types text as a phone's input method does: in chromium a keydown of key code 229
+// ("Unidentified"), a composition, then its text committed; elsewhere typed into the focused
+// answer line, as a keyboard's keys.
+async function composeText(rig, text) {
+  if (rig.engine !== 'chromium') {
+    await rig.type(text);
+    return;
+  }
+  const unidentified = {key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229};
+  await rig.page.send('Input.dispatchKeyEvent', {...unidentified, type: 'rawKeyDown'});
+  await rig.page.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+  await rig.page.send('Input.dispatchKeyEvent', {...unidentified, type: 'keyUp'});
+  await rig.page.send('Input.insertText', {text});
 }
 
 const kCases = {
@@ -333,6 +360,43 @@ const kCases = {
     assert.deepStrictEqual(fit, {fits: true, fills: true});
   },
 
+  // A phone held upright (390 x 844, touch): the pad below the screen, which is the full width;
+  // a colour game played by touch alone, the question answered on the phone's keyboard, into
+  // Game Over and c back to the title.
+  async touch(rig) {
+    await waitForTitle(rig);
+    const layout = await rig.evaluate(`(() => {
+      const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const pad = document.getElementById('pad').getBoundingClientRect();
+      // Whole font sizes only: WebKit's cells at 8 px are 5 px wide, so there 7 px is the most.
+      return {classes: document.body.className, fullWidth: grid.width >= innerWidth * 0.8,
+              padBelow: pad.top >= grid.bottom, padShown: pad.width > 0 && pad.bottom <= innerHeight,
+              noScroll: document.documentElement.scrollWidth <= innerWidth &&
+                        document.documentElement.scrollHeight <= innerHeight,
+              noPanning: getComputedStyle(document.querySelector('main')).touchAction};
+    })()`);
+    assert.deepStrictEqual(layout, {classes: layout.classes, fullWidth: true, padBelow: true, padShown: true,
+                                    noScroll: true, noPanning: 'none'});
+    assert.match(layout.classes, /touch/);
+    await tapPad(rig, 'c');
+    await rig.waitForRow(24, '?');
+    // The question opens the answer line and gives it the focus, for the phone's keyboard.
+    await rig.waitFor('document.activeElement === document.getElementById("line")', 'the answer line');
+    await composeText(rig, 'yes');
+    await rig.waitForRow(24, '? yes');
+    // The phone keyboard's Enter answers; the pad's starts the game.
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? yes');
+    await rig.waitFor('document.activeElement !== document.getElementById("line")', 'the answer line to close');
+    await tapPad(rig, '\r');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await playIntoTheEnemy(rig, undefined, (key) => tapPad(rig, key));
+    await tapPad(rig, 'c');
+    await rig.waitFor(async () => /^ {19}Score: +\d+$/.test((await rig.rows())[16]), 'the title');
+    await tapPad(rig, '\r');
+    await rig.waitForRow(24, doubled('Score: 0'));
+  },
+
   // The same page from a plain static server: a game begins as from file://.
   async served(rig) {
     assert.match(rig.url, /^http:/);
@@ -390,7 +454,9 @@ async function main() {
   const server = served && served.server;
   try {
     const where = served ? `${served.origin}/index.html` : pageDir;
-    const rig = await PageRig.open(where, {engine, offlineAudioSeconds: name === 'tones' ? 3 : 0});
+    // A phone's size; where the engine cannot emulate a touch screen, the page is asked for its pad.
+    const phone = name === 'touch' ? {width: 390, height: 844, mobile: true, query: engine === 'chromium' ? '' : '?pad'} : {};
+    const rig = await PageRig.open(where, {engine, offlineAudioSeconds: name === 'tones' ? 3 : 0, ...phone});
     try {
       await run(rig, binary, dumpTool);
       const problems = await rig.problems();
