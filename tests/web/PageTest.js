@@ -360,6 +360,69 @@ const kCases = {
     assert.deepStrictEqual(fit, {fits: true, fills: true});
   },
 
+  // Tab takes the keys from the game, and the page says so over the screen; Shift+Tab, or a
+  // click anywhere but on the page's own controls (the side panel included), gives them back.
+  async focus(rig) {
+    await waitForTitle(rig);
+    const noteShown = 'getComputedStyle(document.getElementById("focus-note")).display !== "none"';
+    assert.ok(!(await rig.evaluate(noteShown)));
+    await rig.key('Tab');
+    await rig.waitFor(noteShown, 'the note that the game has lost the keys');
+    await rig.key('Tab', 8);
+    await rig.waitFor(`!(${noteShown})`, 'the note to go');
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    await rig.key('Tab');
+    await rig.waitFor(noteShown, 'the note again');
+    const side = await rig.evaluate(`(() => {
+      const box = document.querySelector('aside p').getBoundingClientRect();
+      return [box.x + 10, box.y + 10];
+    })()`);
+    await rig.click(side[0], side[1]);
+    await rig.waitFor(`!(${noteShown})`, 'the note to go after a click on the side panel');
+    await rig.type('n');
+    await rig.waitForRow(24, '? n');
+  },
+
+  // At a phone's sizes (touch), a tablet's and a laptop's: the whole grid in the window, no
+  // scrolling either way, the end's notice over the grid, and the side panel whole at 1280 x 800.
+  async layout(rig) {
+    await waitForTitle(rig);
+    await rig.type('q');
+    await rig.waitFor('document.body.classList.contains("ended")', 'the game to end');
+    const fonts = [];
+    for (const [width, height, mobile] of [[390, 844, true], [844, 390, true], [768, 1024, true],
+                                           [1366, 768, false], [1280, 800, false]]) {
+      await rig.setViewport(width, height, {mobile});
+      await rig.waitFor(`innerWidth === ${width} && innerHeight === ${height}`, `the window at ${width} x ${height}`);
+      const look = () => rig.evaluate(`(() => {
+        const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
+        const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+        const notice = document.getElementById('status').getBoundingClientRect();
+        const aside = document.querySelector('aside');
+        const root = document.documentElement;
+        return {font: meanSneer.terminal.options.fontSize,
+                gridInside: inside(grid), noticeInside: inside(notice),
+                noticeOverGrid: notice.top >= grid.top && notice.bottom <= grid.bottom,
+                noScroll: root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
+                sideWhole: getComputedStyle(aside).display === 'none' || aside.scrollHeight <= aside.clientHeight};
+      })()`);
+      // The layout follows the resize and the pointer's change a few frames later.
+      const holds = ({font, ...checks}) => Object.values(checks).every((value) => value === true);
+      try {
+        await rig.waitFor(async () => holds(await look()), `the layout at ${width} x ${height}`, 5000);
+      } catch (error) {
+        // Said below, check by check.
+      }
+      const seen = await look();
+      fonts.push(`${width} x ${height}: ${seen.font} px`);
+      const {font, ...checks} = seen;
+      assert.deepStrictEqual(checks, {gridInside: true, noticeInside: true, noticeOverGrid: true, noScroll: true,
+                                      sideWhole: true}, `at ${width} x ${height}`);
+    }
+    console.log(`${rig.engine}: the font at ${fonts.join(', ')}`);
+  },
+
   // A phone held upright (390 x 844, touch): the pad below the screen, which is the full width;
   // a colour game played by touch alone, the question answered on the phone's keyboard, into
   // Game Over and c back to the title.

@@ -202,7 +202,7 @@
     document.body.classList.toggle('compact', touch || smallWindow.matches);
     document.body.classList.toggle('portrait', portrait.matches);
     showFocus();
-    fitToWindow();
+    relayout();
   }
   for (const query of [coarsePointer, smallWindow, portrait]) query.addEventListener('change', chooseLayout);
   more.addEventListener('click', () => {
@@ -241,8 +241,22 @@
     if (!running) startGame();
     terminal.focus();
   });
-  window.addEventListener('resize', fitToWindow);
-  new ResizeObserver(fitToWindow).observe(screenBox);
+  // The notices stand over the grid's middle, wherever the layout has put it (at the top in
+  // portrait).
+  function placeNotices() {
+    const grid = terminal.element && terminal.element.querySelector('.xterm-screen');
+    if (!grid) return;
+    const box = grid.getBoundingClientRect();
+    const stage = screenBox.parentElement;
+    stage.style.setProperty('--grid-top', `${box.top - stage.getBoundingClientRect().top}px`);
+    stage.style.setProperty('--grid-middle', `${box.top + box.height / 2 - stage.getBoundingClientRect().top}px`);
+  }
+  function relayout() {
+    fitToWindow();
+    placeNotices();
+  }
+  window.addEventListener('resize', relayout);
+  new ResizeObserver(relayout).observe(screenBox);
 
   // For whoever scripts the page (its tests among them): the terminal the game draws in.
   window.meanSneer = {terminal};
