@@ -8,6 +8,7 @@
 const assert = require('assert');
 const {execFileSync} = require('child_process');
 const {PageRig, PcOfAnsi} = require('./PageRig');
+const {ReadPng} = require('./Png');
 const {StartStaticServer} = require('./StaticServer');
 
 const kTitleScore = (score) => ' '.repeat(19) + 'Score: ' + score;
@@ -384,43 +385,84 @@ const kCases = {
     await rig.waitForRow(24, '? n');
   },
 
-  // At a phone's sizes (touch), a tablet's and a laptop's: the whole grid in the window, no
-  // scrolling either way, the end's notice over the grid, and the side panel whole at 1280 x 800.
+  // At a phone's sizes (touch), a tablet's and a laptop's: in a colour game the whole grid in
+  // the window, no scrolling either way and no gap between wall rows on the screenshot; after
+  // the end, its notice over the grid, and the side panel whole at 1280 x 800.
   async layout(rig) {
-    await waitForTitle(rig);
-    await rig.type('q');
-    await rig.waitFor('document.body.classList.contains("ended")', 'the game to end');
-    const fonts = [];
-    for (const [width, height, mobile] of [[390, 844, true], [844, 390, true], [768, 1024, true],
-                                           [1366, 768, false], [1280, 800, false]]) {
+    const sizes = [[390, 844, true], [844, 390, true], [768, 1024, true], [1366, 768, false], [1280, 800, false]];
+    const look = () => rig.evaluate(`(() => {
+      const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
+      const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const notice = document.getElementById('status').getBoundingClientRect();
+      const aside = document.querySelector('aside');
+      const root = document.documentElement;
+      return {font: meanSneer.terminal.options.fontSize, grid: [grid.left, grid.top, grid.width, grid.height],
+              checks: {gridInside: inside(grid),
+                       noScroll: root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
+                       sideWhole: getComputedStyle(aside).display === 'none' || aside.scrollHeight <= aside.clientHeight,
+                       ...(document.body.classList.contains('ended') ?
+                           {noticeInside: inside(notice), noticeOverGrid: notice.top >= grid.top && notice.bottom <= grid.bottom} : {})}};
+    })()`);
+    // Resizes and waits until the layout holds, or says which check does not.
+    async function resize([width, height, mobile]) {
       await rig.setViewport(width, height, {mobile});
-      await rig.waitFor(`innerWidth === ${width} && innerHeight === ${height}`, `the window at ${width} x ${height}`);
-      const look = () => rig.evaluate(`(() => {
-        const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
-        const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
-        const notice = document.getElementById('status').getBoundingClientRect();
-        const aside = document.querySelector('aside');
-        const root = document.documentElement;
-        return {font: meanSneer.terminal.options.fontSize,
-                gridInside: inside(grid), noticeInside: inside(notice),
-                noticeOverGrid: notice.top >= grid.top && notice.bottom <= grid.bottom,
-                noScroll: root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
-                sideWhole: getComputedStyle(aside).display === 'none' || aside.scrollHeight <= aside.clientHeight};
-      })()`);
-      // The layout follows the resize and the pointer's change a few frames later.
-      const holds = ({font, ...checks}) => Object.values(checks).every((value) => value === true);
+      const holds = (seen) => Object.values(seen.checks).every((value) => value === true);
+      // The layout follows the resize, and the pointer's change, a few frames later: it has
+      // settled once two looks a frame apart agree.
+      const settled = async () => {
+        const seen = JSON.stringify(await look());
+        await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+        const again = JSON.stringify(await look());
+        return seen === again && holds(JSON.parse(again));
+      };
       try {
-        await rig.waitFor(async () => holds(await look()), `the layout at ${width} x ${height}`, 5000);
+        await rig.waitFor(settled, `the layout at ${width} x ${height}`, 5000);
       } catch (error) {
         // Said below, check by check.
       }
       const seen = await look();
-      fonts.push(`${width} x ${height}: ${seen.font} px`);
-      const {font, ...checks} = seen;
-      assert.deepStrictEqual(checks, {gridInside: true, noticeInside: true, noticeOverGrid: true, noScroll: true,
-                                      sideWhole: true}, `at ${width} x ${height}`);
+      assert.ok(holds(seen), `at ${width} x ${height}: ${JSON.stringify(seen.checks)}`);
+      return seen;
+    }
+    // A pixel row across a wall cell with nothing drawn in it, where two walls meet.
+    async function seams(seen, size) {
+      const cells = await rig.cells();
+      const picture = ReadPng(await rig.screenshot());
+      const [left, top, width, height] = seen.grid;
+      const cellWidth = width / 80;
+      const cellHeight = height / 25;
+      const found = [];
+      for (let row = 0; row + 1 < 25; row++) {
+        for (let column = 0; column < 80; column++) {
+          if (cells[row][column][0] !== '\u2593' || cells[row + 1][column][0] !== '\u2593') continue;
+          const x0 = Math.ceil(left + column * cellWidth) + 1;
+          const x1 = Math.floor(left + (column + 1) * cellWidth) - 1;
+          const y0 = Math.ceil(top + row * cellHeight) + 1;
+          const y1 = Math.floor(top + (row + 2) * cellHeight) - 1;
+          for (let y = y0; y <= y1; y++) {
+            let lit = false;
+            for (let x = x0; x <= x1 && !lit; x++) lit = Math.max(...picture.at(x, y)) > 24;
+            if (!lit) found.push(`rows ${row + 1}-${row + 2}, column ${column + 1}, pixel row ${y}`);
+          }
+        }
+      }
+      assert.deepStrictEqual(found, [], `gaps between wall rows at ${size.join(' x ')}:\n${found.slice(0, 10).join('\n')}`);
+    }
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    const fonts = [];
+    for (const size of sizes) {
+      const seen = await resize(size);
+      fonts.push(`${size[0]} x ${size[1]}: ${seen.font} px`);
+      await seams(seen, size);
     }
     console.log(`${rig.engine}: the font at ${fonts.join(', ')}`);
+    await rig.type('q');
+    await waitForTitle(rig);
+    await rig.type('q');
+    await rig.waitFor('document.body.classList.contains("ended")', 'the game to end');
+    for (const size of sizes) await resize(size);
   },
 
   // A phone held upright (390 x 844, touch): the pad below the screen, which is the full width;

@@ -135,8 +135,8 @@
   }
 
   // ---- Touch: the pad, and the phone's keyboard for the colour question. ----
-  // The pad acts on the press, not on the click a tap makes later, and takes no focus, so a
-  // phone's keyboard does not open under the thumb.
+  // The pad acts on the press, not on the click a tap makes later, and leaves the focus where
+  // it is, so that a phone's keyboard neither opens nor closes under the thumb.
   function padPress(event) {
     const button = event.target.closest('button[data-key]');
     if (!button) return;
@@ -235,9 +235,11 @@
   function firstGesture() { tones.start(); }
   window.addEventListener('keydown', firstGesture, {capture: true});
   window.addEventListener('pointerdown', firstGesture, {capture: true});
-  // A click gives the keys back to the game, but not one on a control of the page's own.
+  // A click gives the keys back to the game, but not one on a control of the page's own, nor a
+  // tap on the open description, which would open a phone's keyboard over it.
   document.addEventListener('click', (event) => {
     if (event.target.closest('#controls, #more')) return;
+    if (document.body.classList.contains('touch') && event.target.closest('aside')) return;
     if (!running) startGame();
     terminal.focus();
   });
