@@ -133,7 +133,7 @@ class PageRig {
     return rig;
   }
 
-  constructor(browser, engine) {
+  constructor(browser, engine = 'chromium') {
     this.browser = browser;
     this.engine = engine;
     this.errors = [];
