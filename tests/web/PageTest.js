@@ -387,17 +387,23 @@ const kCases = {
 
   // At a phone's sizes (touch), a tablet's and a laptop's: in a colour game the whole grid in
   // the window, no scrolling either way and no gap between wall rows on the screenshot; after
-  // the end, its notice over the grid, and the side panel whole at 1280 x 800.
+  // the end, its notice over the grid, and the side panel whole at 1280 x 800 and below.
   async layout(rig) {
-    const sizes = [[390, 844, true], [844, 390, true], [768, 1024, true], [1366, 768, false], [1280, 800, false]];
-    const look = () => rig.evaluate(`(() => {
+    // 1280 x 713: the page of a 1280 x 800 window, under the browser's own bars.
+    const sizes = [[390, 844, true], [844, 390, true], [768, 1024, true], [1366, 768, false], [1280, 800, false],
+                   [1280, 713, false]];
+    const look = (width, height, mobile) => rig.evaluate(`(() => {
       const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
       const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const box = document.getElementById('screen').getBoundingClientRect();
       const notice = document.getElementById('status').getBoundingClientRect();
       const aside = document.querySelector('aside');
       const root = document.documentElement;
       return {font: meanSneer.terminal.options.fontSize, grid: [grid.left, grid.top, grid.width, grid.height],
-              checks: {gridInside: inside(grid),
+              checks: {resized: innerWidth === ${width} && innerHeight === ${height},
+                       touchLayout: document.body.classList.contains('touch') === ${mobile}, gridInside: inside(grid),
+                       // Fitted: one whole font size more would not fit, so the grid nearly fills its box.
+                       fitted: grid.width >= box.width * 0.85 || grid.height >= box.height * 0.85,
                        noScroll: root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
                        sideWhole: getComputedStyle(aside).display === 'none' || aside.scrollHeight <= aside.clientHeight,
                        ...(document.body.classList.contains('ended') ?
@@ -410,9 +416,9 @@ const kCases = {
       // The layout follows the resize, and the pointer's change, a few frames later: it has
       // settled once two looks a frame apart agree.
       const settled = async () => {
-        const seen = JSON.stringify(await look());
+        const seen = JSON.stringify(await look(width, height, mobile));
         await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
-        const again = JSON.stringify(await look());
+        const again = JSON.stringify(await look(width, height, mobile));
         return seen === again && holds(JSON.parse(again));
       };
       try {
@@ -420,21 +426,28 @@ const kCases = {
       } catch (error) {
         // Said below, check by check.
       }
-      const seen = await look();
+      const seen = await look(width, height, mobile);
       assert.ok(holds(seen), `at ${width} x ${height}: ${JSON.stringify(seen.checks)}`);
       return seen;
     }
     // A pixel row across a wall cell with nothing drawn in it, where two walls meet.
     async function seams(seen, size) {
-      const cells = await rig.cells();
+      const [width, height, mobile] = size;
+      // The game plays on: only the walls that stood before the picture, a frame before it (for
+      // the renderer), and after it are looked at.
+      const before = await rig.cells();
+      await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
       const picture = ReadPng(await rig.screenshot());
-      const [left, top, width, height] = seen.grid;
-      const cellWidth = width / 80;
-      const cellHeight = height / 25;
+      const after = await rig.cells();
+      assert.deepStrictEqual((await look(width, height, mobile)).grid, seen.grid, 'the grid moved under the picture');
+      const wall = (row, column) => before[row][column][0] === '\u2593' && after[row][column][0] === '\u2593';
+      const [left, top, gridWidth, gridHeight] = seen.grid;
+      const cellWidth = gridWidth / 80;
+      const cellHeight = gridHeight / 25;
       const found = [];
       for (let row = 0; row + 1 < 25; row++) {
         for (let column = 0; column < 80; column++) {
-          if (cells[row][column][0] !== '\u2593' || cells[row + 1][column][0] !== '\u2593') continue;
+          if (!wall(row, column) || !wall(row + 1, column)) continue;
           const x0 = Math.ceil(left + column * cellWidth) + 1;
           const x1 = Math.floor(left + (column + 1) * cellWidth) - 1;
           const y0 = Math.ceil(top + row * cellHeight) + 1;
