@@ -151,7 +151,8 @@ class PageRig {
   async loadOverWebDriver(pageDir, offlineAudioSeconds) {
     let watch = PageRig.watchSource(offlineAudioSeconds);
     if (this.engine === 'webkit') watch += kWatchConsole;
-    if (this.engine === 'webkit' && !/^https?:/.test(pageDir)) {
+    if (this.engine === 'webkit') {
+      if (/^https?:/.test(pageDir)) throw new Error('webkit: the watch needs the page from its folder');
       this.copy = PageWithWatch(pageDir, watch);
       pageDir = this.copy;
     }

@@ -62,11 +62,23 @@ class WebKit {
           await new Promise((r) => setTimeout(r, 100));
         }
       }
-      const {sessionId} = await browser.request('POST', '/session', {capabilities: {alwaysMatch: {
+      const capabilities = {alwaysMatch: {
         'webkitgtk:browserOptions': {binary: process.env.EPIPHANY || '/usr/bin/epiphany',
                                      args: ['--automation-mode']},
-      }}});
-      browser.session = `/session/${sessionId}`;
+      }};
+      // Epiphany 43 started for automation on a busy machine now and then fails its own
+      // assertion (ephy_embed_container_get_active_child) before its first window stands, about
+      // one start in ten with eight at once; the driver then says the session was not created,
+      // and a second start is as good as a first.
+      for (let attempt = 1; ; attempt++) {
+        try {
+          const {sessionId} = await browser.request('POST', '/session', {capabilities});
+          browser.session = `/session/${sessionId}`;
+          break;
+        } catch (error) {
+          if (attempt === 3 || !/session not created/.test(error.message)) throw error;
+        }
+      }
       await browser.setViewport(width, height);
     } catch (error) {
       await browser.close();
