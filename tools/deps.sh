@@ -8,10 +8,11 @@ set -eu
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 # A real X terminal on a virtual display, and the tools that photograph and drive it.
 screenshots="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool"
-# The page: emscripten builds it, chromium runs its tests, npm fetches the terminal emulator it
+# The page: emscripten builds it, chromium, firefox-esr and WebKitGTK (epiphany, driven by
+# WebKitWebDriver on an Xvfb display) run its tests, npm fetches the terminal emulator it
 # draws in. An npm already on the PATH counts: NodeSource's nodejs bundles its own, which
 # Debian's npm package conflicts with.
-web="emscripten chromium nodejs"
+web="emscripten chromium firefox-esr webkit2gtk-driver epiphany-browser xvfb nodejs"
 command -v npm >/dev/null 2>&1 || web="$web npm"
 case "${1:-build}" in
   build) packages="$build" ;;

@@ -1,6 +1,6 @@
 // The page's terminal, through the functions of Module.page: write(bytes), palette(colours),
 // gameKey(name, text), pendingKeys(), takeKeys(room) and waitForKeys(timeoutMs), the last of
-// which returns a promise.
+// which returns a promise, and readingLine(reading), told whenever line input begins or ends.
 #include "web/PageTerminal.h"
 
 #include <emscripten.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "console/Screen.h"
 #include "terminal/PcPalette.h"
 #include "web/PageKeys.h"
 
@@ -44,6 +45,11 @@ EM_JS(int, PageTakeKeys, (std::uint32_t* codes, int room), {
                                           : rest.length === 1 ? rest.charCodeAt(0) : 0xFFFFFFFE;
     });
     return keys.length;
+});
+// The typing cursor shows only while a line is read, so its showing and hiding tell the page
+// when to open a phone's keyboard.
+EM_JS(void, PageReadingLine, (int reading), {
+    Module.page.readingLine(reading !== 0);
 });
 // Returns to the page until a key arrives or timeoutMs has passed (below 0: no timeout).
 EM_ASYNC_JS(void, PageWaitForKeys, (double timeoutMs), {
@@ -82,6 +88,11 @@ PageTerminal::PageTerminal(Clock& clock) : clock_(clock), renderer_(PageTerminal
 void PageTerminal::present(const Screen& screen, bool blinkOn) {
     const std::string bytes = renderer_.frame(screen, blinkOn, kPageRows, kPageColumns);
     if (!bytes.empty()) PageWrite(bytes.data(), static_cast<int>(bytes.size()));
+    const bool reading = screen.cursorShape != CursorShape::Hidden;
+    if (reading != readingLine_) {
+        readingLine_ = reading;
+        PageReadingLine(reading ? 1 : 0);
+    }
 }
 
 void PageTerminal::readKeys(Nanos deadline, std::vector<KeyPress>& keys) {

@@ -36,6 +36,7 @@ public:
 private:
     Clock& clock_;
     Renderer renderer_;
+    bool readingLine_ = false;  // as the page was last told
 };
 
 }  // namespace sneer

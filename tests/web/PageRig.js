@@ -1,13 +1,19 @@
-// The game's page in headless chromium, as the page tests and benchmarks drive it: opened from
-// file://, keys typed through the protocol's input events (as a keyboard types them), the
-// screen read back from the page's terminal, every console error and every
-// securitypolicyviolation event collected. Waits poll with a deadline and print the screen when
-// they fail. Coordinates: terminal rows and columns counted from 1.
+// The game's page in a browser, as the page tests and benchmarks drive it: headless chromium
+// over the DevTools protocol, firefox-esr over WebDriver BiDi or WebKitGTK over WebDriver
+// (engine 'chromium', 'firefox', 'webkit'). Opened from file://, keys typed through the
+// protocol's input events (as a keyboard types them), the screen read back from the page's
+// terminal, every console error and every securitypolicyviolation event collected. Waits poll
+// with a deadline and print the screen when they fail. Coordinates: terminal rows and columns
+// counted from 1.
 'use strict';
 
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {pathToFileURL} = require('url');
 const {Chromium} = require('./Chromium');
+const {Firefox} = require('./Firefox');
+const {WebKit} = require('./WebKit');
 
 const kWaitMs = 20000;
 
@@ -77,29 +83,92 @@ const kWatchPage = `
   });
 `;
 
+// Where the protocol reports no console messages (WebDriver's), the page reports its own.
+const kWatchConsole = `
+  const consoleError = console.error;
+  console.error = (...args) => {
+    window.__pageProblems.push('console.error: ' + args.join(' '));
+    consoleError.apply(console, args);
+  };
+  window.addEventListener('error', (event) => window.__pageProblems.push('exception: ' + event.message));
+  window.addEventListener('unhandledrejection', (event) =>
+      window.__pageProblems.push('unhandled rejection: ' + event.reason));
+`;
+
+// A copy of the page whose index.html runs source first, for a protocol that cannot run a
+// script before the page's own (classic WebDriver). Returns the copy's folder.
+function PageWithWatch(pageDir, source) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'mean-sneer-page-'));
+  for (const name of fs.readdirSync(pageDir)) fs.copyFileSync(path.join(pageDir, name), path.join(copy, name));
+  fs.writeFileSync(path.join(copy, 'page-watch.js'), source);
+  const index = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+  fs.writeFileSync(path.join(copy, 'index.html'),
+                   index.replace('<script ', '<script src="page-watch.js"></script>\n<script '));
+  return copy;
+}
+
+const kEngines = {chromium: Chromium, firefox: Firefox, webkit: WebKit};
+
 class PageRig {
   // options.audio: 'offline' records the tones in an OfflineAudioContext of seconds length.
   // pageDir: the page's folder, opened from file://, or an http:// URL of its index.html.
-  static async open(pageDir, {width = 1280, height = 800, offlineAudioSeconds = 0} = {}) {
-    const browser = await Chromium.launch({width, height});
-    const rig = new PageRig(browser);
+  // mobile: a phone's screen (touch, a coarse pointer) where the engine emulates one; query:
+  // added to index.html's URL.
+  static async open(pageDir, {engine = 'chromium', width = 1280, height = 800, offlineAudioSeconds = 0,
+                              mobile = false, query = ''} = {}) {
+    if (!kEngines[engine]) throw new Error(`no engine ${engine}`);
+    const browser = await kEngines[engine].launch({width, height});
+    const rig = new PageRig(browser, engine);
+    rig.query = query;
     try {
-      await rig.load(pageDir, offlineAudioSeconds);
+      if (engine === 'chromium') {
+        await rig.loadWithViewport(pageDir, offlineAudioSeconds, mobile && {width, height});
+      } else {
+        await rig.loadOverWebDriver(pageDir, offlineAudioSeconds);
+      }
     } catch (error) {
-      await browser.close();
+      await rig.close();
       throw error;
     }
     return rig;
   }
 
-  constructor(browser) {
+  constructor(browser, engine = 'chromium') {
     this.browser = browser;
+    this.engine = engine;
     this.errors = [];
     this.logs = [];
   }
 
-  async load(pageDir, offlineAudioSeconds) {
+  static watchSource(offlineAudioSeconds) {
+    let watch = kWatchPage;
+    if (offlineAudioSeconds > 0) {
+      watch += `window.meanSneerAudioContext = new OfflineAudioContext(1, 48000 * ${offlineAudioSeconds}, 48000);`;
+    }
+    return watch;
+  }
+
+  async loadOverWebDriver(pageDir, offlineAudioSeconds) {
+    let watch = PageRig.watchSource(offlineAudioSeconds);
+    if (this.engine === 'webkit') watch += kWatchConsole;
+    if (this.engine === 'webkit') {
+      if (/^https?:/.test(pageDir)) throw new Error('webkit: the watch needs the page from its folder');
+      this.copy = PageWithWatch(pageDir, watch);
+      pageDir = this.copy;
+    }
+    this.url = (/^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href) + this.query;
+    await this.browser.open(this.url, watch);
+    await this.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', 'the page to start');
+  }
+
+  async loadWithViewport(pageDir, offlineAudioSeconds, phone) {
     this.page = await this.browser.newPage();
+    if (phone) await this.setViewport(phone.width, phone.height, {mobile: true});
+    await this.load(pageDir, offlineAudioSeconds);
+  }
+
+  async load(pageDir, offlineAudioSeconds) {
+    this.page = this.page || await this.browser.newPage();
     const session = this.page.sessionId;
     this.browser.onEvent((method, params, sessionId) => {
       if (sessionId !== session) return;
@@ -116,17 +185,16 @@ class PageRig {
     await this.page.send('Runtime.enable');
     await this.page.send('Log.enable');
     await this.page.send('Page.enable');
-    let watch = kWatchPage;
-    if (offlineAudioSeconds > 0) {
-      watch += `window.meanSneerAudioContext = new OfflineAudioContext(1, 48000 * ${offlineAudioSeconds}, 48000);`;
-    }
+    const watch = PageRig.watchSource(offlineAudioSeconds);
     await this.page.send('Page.addScriptToEvaluateOnNewDocument', {source: watch});
-    this.url = /^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href;
+    this.url = (/^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href) +
+        (this.query || '');
     await this.page.send('Page.navigate', {url: this.url});
     await this.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', 'the page to start');
   }
 
   async evaluate(expression, {awaitPromise = false} = {}) {
+    if (this.engine !== 'chromium') return this.browser.evaluate(expression);
     const result = await this.page.send('Runtime.evaluate', {expression, returnByValue: true, awaitPromise});
     if (result.exceptionDetails) {
       throw new Error(`${expression}: ${result.exceptionDetails.exception?.description ?? result.exceptionDetails.text}`);
@@ -173,6 +241,10 @@ class PageRig {
   }
 
   async dispatchKey(event, modifiers = 0) {
+    if (this.engine !== 'chromium') {
+      await this.browser.dispatchKey(event, modifiers);
+      return;
+    }
     const base = {key: event.key, code: event.code, windowsVirtualKeyCode: event.keyCode,
                   nativeVirtualKeyCode: event.keyCode, modifiers: modifiers | (event.modifiers || 0),
                   location: event.location || 0};
@@ -194,10 +266,52 @@ class PageRig {
   // Everything that went wrong on the page: console errors, exceptions and CSP violations.
   async problems() {
     const inPage = await this.evaluate('window.__pageProblems');
-    return [...this.errors, ...(inPage || [])];
+    return [...this.errors, ...(this.browser.errors || []), ...(inPage || [])];
   }
 
-  async close() { await this.browser.close(); }
+  // The viewport resized to width x height CSS pixels; mobile: a phone's (touch, a coarse
+  // pointer), where the engine can emulate one.
+  async setViewport(width, height, {mobile = false} = {}) {
+    if (this.engine !== 'chromium') {
+      await this.browser.setViewport(width, height);
+      return;
+    }
+    await this.page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile});
+    await this.page.send('Emulation.setTouchEmulationEnabled', {enabled: mobile, maxTouchPoints: mobile ? 5 : 1});
+  }
+
+  // A touch at CSS pixels (x, y) of the viewport (a click where the engine has no touch input).
+  async tap(x, y) {
+    if (this.engine !== 'chromium') {
+      await this.browser.pointer(x, y, this.engine === 'webkit' ? 'mouse' : 'touch');
+      return;
+    }
+    const point = [{x, y, radiusX: 4, radiusY: 4, force: 1, id: 1}];
+    await this.page.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point});
+    await this.page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  }
+
+  async click(x, y) {
+    if (this.engine !== 'chromium') {
+      await this.browser.pointer(x, y, 'mouse');
+      return;
+    }
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.page.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
+    }
+  }
+
+  // The viewport as a PNG.
+  async screenshot() {
+    if (this.engine !== 'chromium') return this.browser.screenshot();
+    const {data} = await this.page.send('Page.captureScreenshot', {format: 'png'});
+    return Buffer.from(data, 'base64');
+  }
+
+  async close() {
+    await this.browser.close();
+    if (this.copy) fs.rmSync(this.copy, {recursive: true, force: true});
+  }
 }
 
 module.exports = {PageRig, PcOfAnsi, CharacterKey, kKeys};

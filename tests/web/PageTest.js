@@ -1,5 +1,6 @@
-// The game's page in real headless chromium, one case per run: node PageTest.js CASE PAGE_DIR
-// [MEAN_SNEER_BINARY TITLE_FRAME_DUMP]. Each case plays the page as a player would, through key
+// The game's page in a real browser, one case per run: node PageTest.js [--engine=ENGINE] CASE
+// PAGE_DIR [MEAN_SNEER_BINARY TITLE_FRAME_DUMP], ENGINE chromium (the default), firefox or
+// webkit (PageRig). Each case plays the page as a player would, through key
 // events, reads the screen back from the page's terminal, and fails on any console error or
 // Content-Security-Policy violation. Coordinates: terminal rows and columns counted from 1.
 'use strict';
@@ -7,6 +8,7 @@
 const assert = require('assert');
 const {execFileSync} = require('child_process');
 const {PageRig, PcOfAnsi} = require('./PageRig');
+const {ReadPng} = require('./Png');
 const {StartStaticServer} = require('./StaticServer');
 
 const kTitleScore = (score) => ' '.repeat(19) + 'Score: ' + score;
@@ -55,7 +57,8 @@ const kStepKeys = {'-1,-1': '7', '0,-1': '8', '1,-1': '9', '-1,0': '4', '1,0': '
 // view, otherwise a step into an open neighbour cell, each taken once the last has shown. A key
 // is typed only while the player is in view: a key typed during the death would answer the
 // Game Over wait before it could be seen.
-async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(doubled('Game Over'))) {
+async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(doubled('Game Over')),
+                                press = (key) => rig.type(key)) {
   const random = SeededRandom(7);
   const deadline = Date.now() + 240000;
   for (;;) {
@@ -82,7 +85,7 @@ async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(double
     const before = rows.join('\n');
     const key = step && kStepKeys[step.join(',')];
     // A frame between lives, without a view, waits for the next.
-    if (key) await rig.type(key);
+    if (key) await press(key);
     try {
       await rig.waitFor(async () => (await rig.rows()).join('\n') !== before, 'the step to show', 3000);
     } catch (error) {
@@ -98,6 +101,32 @@ async function answer(rig, keys, shown) {
     await rig.waitForRow(24, expected);
   }
   return shown;
+}
+
+// Touches the on-screen pad's key that types text.
+async function tapPad(rig, text) {
+  const box = await rig.evaluate(`(() => {
+    const button = [...document.querySelectorAll('#pad button')].find((b) => b.dataset.key === ${JSON.stringify(text)});
+    const box = button.getBoundingClientRect();
+    return box.width > 0 ? [box.x + box.width / 2, box.y + box.height / 2] : null;
+  })()`);
+  assert.ok(box, `the pad's ${JSON.stringify(text)} is not shown`);
+  await rig.tap(box[0], box[1]);
+}
+
+// Types text as a phone's input method does: in chromium a keydown of key code 229
+// ("Unidentified"), a composition, then its text committed; elsewhere typed into the focused
+// answer line, as a keyboard's keys.
+async function composeText(rig, text) {
+  if (rig.engine !== 'chromium') {
+    await rig.type(text);
+    return;
+  }
+  const unidentified = {key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229};
+  await rig.page.send('Input.dispatchKeyEvent', {...unidentified, type: 'rawKeyDown'});
+  await rig.page.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+  await rig.page.send('Input.dispatchKeyEvent', {...unidentified, type: 'keyUp'});
+  await rig.page.send('Input.insertText', {text});
 }
 
 const kCases = {
@@ -156,12 +185,16 @@ const kCases = {
     assert.strictEqual(await cursor(), 'hidden');
     await rig.type('c');
     await rig.waitForRow(24, '?');
+    // xterm.js draws the cursor's shape only in a focused window, which headless firefox never is.
+    const shapes = await rig.evaluate('document.hasFocus()');
+    if (!shapes) console.log(`${rig.engine}: skipped: the cursor's shapes, as the window never has the focus`);
+    const waitForCursor = (shape, what) => shapes && rig.waitFor(async () => (await cursor()) === shape, what);
     // Overwriting shows the small cursor, inserting the block.
-    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-underline', 'the underline cursor');
+    await waitForCursor('xterm-cursor-underline', 'the underline cursor');
     await rig.key('Insert');
-    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-block', 'the block cursor');
+    await waitForCursor('xterm-cursor-block', 'the block cursor');
     await rig.key('Insert');
-    await rig.waitFor(async () => (await cursor()) === 'xterm-cursor-underline', 'the underline again');
+    await waitForCursor('xterm-cursor-underline', 'the underline again');
     await answer(rig, [
       [() => rig.type('abcd'), '? abcd'],
       [() => rig.key('Home').then(() => rig.key('Delete')), '? bcd'],
@@ -328,6 +361,160 @@ const kCases = {
     assert.deepStrictEqual(fit, {fits: true, fills: true});
   },
 
+  // Tab takes the keys from the game, and the page says so over the screen; Shift+Tab, or a
+  // click anywhere but on the page's own controls (the side panel included), gives them back.
+  async focus(rig) {
+    await waitForTitle(rig);
+    const noteShown = 'getComputedStyle(document.getElementById("focus-note")).display !== "none"';
+    assert.ok(!(await rig.evaluate(noteShown)));
+    await rig.key('Tab');
+    await rig.waitFor(noteShown, 'the note that the game has lost the keys');
+    await rig.key('Tab', 8);
+    await rig.waitFor(`!(${noteShown})`, 'the note to go');
+    await rig.type('c');
+    await rig.waitForRow(24, '?');
+    await rig.key('Tab');
+    await rig.waitFor(noteShown, 'the note again');
+    const side = await rig.evaluate(`(() => {
+      const box = document.querySelector('aside p').getBoundingClientRect();
+      return [box.x + 10, box.y + 10];
+    })()`);
+    await rig.click(side[0], side[1]);
+    await rig.waitFor(`!(${noteShown})`, 'the note to go after a click on the side panel');
+    await rig.type('n');
+    await rig.waitForRow(24, '? n');
+  },
+
+  // At a phone's sizes (touch), a tablet's and a laptop's: in a colour game the whole grid in
+  // the window, no scrolling either way and no gap between wall rows on the screenshot; after
+  // the end, its notice over the grid, and the side panel whole at 1280 x 800 and below.
+  async layout(rig) {
+    // 1280 x 713: the page of a 1280 x 800 window, under the browser's own bars.
+    const sizes = [[390, 844, true], [844, 390, true], [768, 1024, true], [1366, 768, false], [1280, 800, false],
+                   [1280, 713, false]];
+    const look = (width, height, mobile) => rig.evaluate(`(() => {
+      const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
+      const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const notice = document.getElementById('status').getBoundingClientRect();
+      const aside = document.querySelector('aside');
+      const root = document.documentElement;
+      return {font: meanSneer.terminal.options.fontSize, grid: [grid.left, grid.top, grid.width, grid.height],
+              checks: {resized: innerWidth === ${width} && innerHeight === ${height},
+                       touchLayout: document.body.classList.contains('touch') === ${mobile}, gridInside: inside(grid),
+                       // Fitted: one whole font size more would not fit, so the grid nearly fills its box.
+                       fitted: grid.width >= box.width * 0.85 || grid.height >= box.height * 0.85,
+                       noScroll: root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
+                       sideWhole: getComputedStyle(aside).display === 'none' || aside.scrollHeight <= aside.clientHeight,
+                       ...(document.body.classList.contains('ended') ?
+                           {noticeInside: inside(notice), noticeOverGrid: notice.top >= grid.top && notice.bottom <= grid.bottom} : {})}};
+    })()`);
+    // Resizes and waits until the layout holds, or says which check does not.
+    async function resize([width, height, mobile]) {
+      await rig.setViewport(width, height, {mobile});
+      const holds = (seen) => Object.values(seen.checks).every((value) => value === true);
+      // The layout follows the resize, and the pointer's change, a few frames later: it has
+      // settled once two looks a frame apart agree.
+      const settled = async () => {
+        const seen = JSON.stringify(await look(width, height, mobile));
+        await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+        const again = JSON.stringify(await look(width, height, mobile));
+        return seen === again && holds(JSON.parse(again));
+      };
+      try {
+        await rig.waitFor(settled, `the layout at ${width} x ${height}`, 5000);
+      } catch (error) {
+        // Said below, check by check.
+      }
+      const seen = await look(width, height, mobile);
+      assert.ok(holds(seen), `at ${width} x ${height}: ${JSON.stringify(seen.checks)}`);
+      return seen;
+    }
+    // A pixel row across a wall cell with nothing drawn in it, where two walls meet.
+    async function seams(seen, size) {
+      const [width, height, mobile] = size;
+      // The game plays on: only the walls that stood before the picture, a frame before it (for
+      // the renderer), and after it are looked at.
+      const before = await rig.cells();
+      await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+      const picture = ReadPng(await rig.screenshot());
+      const after = await rig.cells();
+      assert.deepStrictEqual((await look(width, height, mobile)).grid, seen.grid, 'the grid moved under the picture');
+      const wall = (row, column) => before[row][column][0] === '\u2593' && after[row][column][0] === '\u2593';
+      const [left, top, gridWidth, gridHeight] = seen.grid;
+      const cellWidth = gridWidth / 80;
+      const cellHeight = gridHeight / 25;
+      const found = [];
+      for (let row = 0; row + 1 < 25; row++) {
+        for (let column = 0; column < 80; column++) {
+          if (!wall(row, column) || !wall(row + 1, column)) continue;
+          const x0 = Math.ceil(left + column * cellWidth) + 1;
+          const x1 = Math.floor(left + (column + 1) * cellWidth) - 1;
+          const y0 = Math.ceil(top + row * cellHeight) + 1;
+          const y1 = Math.floor(top + (row + 2) * cellHeight) - 1;
+          for (let y = y0; y <= y1; y++) {
+            let lit = false;
+            for (let x = x0; x <= x1 && !lit; x++) lit = Math.max(...picture.at(x, y)) > 24;
+            if (!lit) found.push(`rows ${row + 1}-${row + 2}, column ${column + 1}, pixel row ${y}`);
+          }
+        }
+      }
+      assert.deepStrictEqual(found, [], `gaps between wall rows at ${size.join(' x ')}:\n${found.slice(0, 10).join('\n')}`);
+    }
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    const fonts = [];
+    for (const size of sizes) {
+      const seen = await resize(size);
+      fonts.push(`${size[0]} x ${size[1]}: ${seen.font} px`);
+      await seams(seen, size);
+    }
+    console.log(`${rig.engine}: the font at ${fonts.join(', ')}`);
+    await rig.type('q');
+    await waitForTitle(rig);
+    await rig.type('q');
+    await rig.waitFor('document.body.classList.contains("ended")', 'the game to end');
+    for (const size of sizes) await resize(size);
+  },
+
+  // A phone held upright (390 x 844, touch): the pad below the screen, which is the full width;
+  // a colour game played by touch alone, the question answered on the phone's keyboard, into
+  // Game Over and c back to the title.
+  async touch(rig) {
+    await waitForTitle(rig);
+    const layout = await rig.evaluate(`(() => {
+      const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const pad = document.getElementById('pad').getBoundingClientRect();
+      // Whole font sizes only: WebKit's cells at 8 px are 5 px wide, so there 7 px is the most.
+      return {classes: document.body.className, fullWidth: grid.width >= innerWidth * 0.8,
+              padBelow: pad.top >= grid.bottom, padShown: pad.width > 0 && pad.bottom <= innerHeight,
+              noScroll: document.documentElement.scrollWidth <= innerWidth &&
+                        document.documentElement.scrollHeight <= innerHeight,
+              noPanning: getComputedStyle(document.querySelector('main')).touchAction};
+    })()`);
+    assert.deepStrictEqual(layout, {classes: layout.classes, fullWidth: true, padBelow: true, padShown: true,
+                                    noScroll: true, noPanning: 'none'});
+    assert.match(layout.classes, /touch/);
+    await tapPad(rig, 'c');
+    await rig.waitForRow(24, '?');
+    // The question opens the answer line and gives it the focus, for the phone's keyboard.
+    await rig.waitFor('document.activeElement === document.getElementById("line")', 'the answer line');
+    await composeText(rig, 'yes');
+    await rig.waitForRow(24, '? yes');
+    // The phone keyboard's Enter answers; the pad's starts the game.
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? yes');
+    await rig.waitFor('document.activeElement !== document.getElementById("line")', 'the answer line to close');
+    await tapPad(rig, '\r');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await playIntoTheEnemy(rig, undefined, (key) => tapPad(rig, key));
+    await tapPad(rig, 'c');
+    await rig.waitFor(async () => /^ {19}Score: +\d+$/.test((await rig.rows())[16]), 'the title');
+    await tapPad(rig, '\r');
+    await rig.waitForRow(24, doubled('Score: 0'));
+  },
+
   // The same page from a plain static server: a game begins as from file://.
   async served(rig) {
     assert.match(rig.url, /^http:/);
@@ -371,11 +558,16 @@ const kCases = {
   },
 };
 
+const kEngineFlag = /^--engine=(chromium|firefox|webkit)$/;
+const engine = (process.argv.slice(2).find((arg) => kEngineFlag.test(arg)) || '--engine=chromium')
+    .match(kEngineFlag)[1];
+
 async function main() {
-  const [name, pageDir, binary, dumpTool] = process.argv.slice(2);
+  const [name, pageDir, binary, dumpTool] = process.argv.slice(2).filter((arg) => !kEngineFlag.test(arg));
   const run = kCases[name];
   if (!run || !pageDir) {
-    console.error(`usage: node PageTest.js ${Object.keys(kCases).join('|')} PAGE_DIR [BINARY DUMP_TOOL]`);
+    console.error(`usage: node PageTest.js [--engine=chromium|firefox|webkit] ${Object.keys(kCases).join('|')} ` +
+                  'PAGE_DIR [BINARY DUMP_TOOL]');
     process.exit(2);
   }
   // The served case: a plain static server of the page's folder, files as they are.
@@ -383,7 +575,9 @@ async function main() {
   const server = served && served.server;
   try {
     const where = served ? `${served.origin}/index.html` : pageDir;
-    const rig = await PageRig.open(where, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
+    // A phone's size; where the engine cannot emulate a touch screen, the page is asked for its pad.
+    const phone = name === 'touch' ? {width: 390, height: 844, mobile: true, query: engine === 'chromium' ? '' : '?pad'} : {};
+    const rig = await PageRig.open(where, {engine, offlineAudioSeconds: name === 'tones' ? 3 : 0, ...phone});
     try {
       await run(rig, binary, dumpTool);
       const problems = await rig.problems();
@@ -394,10 +588,11 @@ async function main() {
   } finally {
     if (server) server.close();
   }
-  console.log(`${name}: passed`);
+  console.log(`${engine} ${name}: passed`);
 }
 
 main().catch((error) => {
+  console.error(`${engine} ${process.argv.slice(2).find((arg) => kCases[arg]) || ''}: FAILED`);
   console.error(error.stack || String(error));
   process.exit(1);
 });

@@ -1,8 +1,10 @@
 // The page: one xterm.js terminal of 80 x 25 cells, scaled to the window, with the game's module
 // started on it. xterm.js only draws: the browser's key and paste events become PC key texts
 // here, and pressKey hands each to the game, the one way a key reaches it; only the keys the
-// game takes are kept from the browser. Once the game has ended, a key or a click starts a fresh
-// module instance, never the old one's main again, whose static state stays.
+// game takes are kept from the browser. On a touch screen an on-screen pad and, while the game
+// reads a line, a text input for the phone's keyboard hand their keys to pressKey too. Once the
+// game has ended, a key or a click starts a fresh module instance, never the old one's main
+// again, whose static state stays.
 'use strict';
 
 (function () {
@@ -22,6 +24,9 @@
 
   const screenBox = document.getElementById('screen');
   const status = document.getElementById('status');
+  const pad = document.getElementById('pad');
+  const line = document.getElementById('line');
+  const more = document.getElementById('more');
   const terminal = new Terminal({
     cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1, letterSpacing: 0,
     fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
@@ -124,9 +129,11 @@
         });
       },
       tones,
+      readingLine(reading) { lineOpen(reading); },
       ended() {
         running = false;
         wakeGame = null;
+        lineOpen(false);
         status.textContent = 'The game has ended. Press a key or click to play again.';
         document.body.classList.add('ended');
       },
@@ -142,6 +149,7 @@
     status.textContent = '';
     document.body.classList.remove('ended');
     terminal.reset();
+    lineOpen(false);
     terminal.focus();
     MeanSneer({
       page: pageFor(),
@@ -153,6 +161,83 @@
       console.error(error);
     });
   }
+
+  // ---- Touch: the pad, and the phone's keyboard for the colour question. ----
+  // The pad acts on the press, not on the click a tap makes later, and leaves the focus where
+  // it is, so that a phone's keyboard neither opens nor closes under the thumb.
+  function padPress(event) {
+    const button = event.target.closest('button[data-key]');
+    if (!button) return;
+    event.preventDefault();
+    if (!running) {
+      startGame();
+      return;
+    }
+    pressKey(button.dataset.key);
+  }
+  pad.addEventListener('pointerdown', padPress);
+  pad.addEventListener('mousedown', (event) => event.preventDefault());
+
+  // The typed line: text an input method composes (Android's keyboards send keydown 229,
+  // "Unidentified", then the text) is taken once the composition ends, each character a key.
+  function takeLine() {
+    const text = line.value;
+    line.value = '';
+    for (const character of text) pressKey(character);
+  }
+  line.addEventListener('input', (event) => {
+    if (!event.isComposing) takeLine();
+  });
+  line.addEventListener('compositionend', takeLine);
+  line.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.keyCode !== 13) return;
+    event.preventDefault();
+    takeLine();
+    pressKey('\r');
+  });
+
+  // While the game reads a line, a touch screen's player answers on the phone's keyboard.
+  function lineOpen(reading) {
+    document.body.classList.toggle('reading', reading);
+    if (!document.body.classList.contains('touch')) return;
+    if (reading) {
+      line.value = '';
+      line.focus();
+    } else if (document.activeElement === line) {
+      line.blur();
+    }
+  }
+
+  // ---- Focus: shown plainly when the game's keys go elsewhere. ----
+  function showFocus() {
+    const active = document.activeElement;
+    const gameHasKeys = active === terminal.textarea || active === line;
+    const touch = document.body.classList.contains('touch');
+    document.body.classList.toggle('unfocused', running && !touch && !gameHasKeys);
+  }
+  document.addEventListener('focusin', showFocus);
+  document.addEventListener('focusout', () => setTimeout(showFocus, 0));
+
+  // ---- Layout: which controls the window and the pointer call for (page.css lays them out). ----
+  const coarsePointer = window.matchMedia('(pointer: coarse)');
+  const smallWindow = window.matchMedia('(max-width: 900px), (max-height: 500px)');
+  const portrait = window.matchMedia('(max-aspect-ratio: 1/1)');
+  // index.html?pad shows the pad on any device, for a touch screen that reports a fine pointer.
+  const padAsked = new URLSearchParams(location.search).has('pad');
+  function chooseLayout() {
+    const touch = coarsePointer.matches || padAsked;
+    document.body.classList.toggle('touch', touch);
+    document.body.classList.toggle('compact', touch || smallWindow.matches);
+    document.body.classList.toggle('portrait', portrait.matches);
+    showFocus();
+    relayout();
+  }
+  for (const query of [coarsePointer, smallWindow, portrait]) query.addEventListener('change', chooseLayout);
+  more.addEventListener('click', () => {
+    const open = document.body.classList.toggle('side-open');
+    more.setAttribute('aria-expanded', String(open));
+    more.textContent = open ? 'Back to the game' : 'Keys and description';
+  });
 
   // The largest whole font size at which the 80 x 25 cells fit the screen's box.
   function fitToWindow() {
@@ -178,17 +263,36 @@
   function firstGesture() { tones.start(); }
   window.addEventListener('keydown', firstGesture, {capture: true});
   window.addEventListener('pointerdown', firstGesture, {capture: true});
-  document.addEventListener('click', () => {
+  // A click gives the keys back to the game, but not one on a control of the page's own, nor a
+  // tap on the open description, which would open a phone's keyboard over it.
+  document.addEventListener('click', (event) => {
+    if (event.target.closest('#controls, #more')) return;
+    if (document.body.classList.contains('touch') && event.target.closest('aside')) return;
     if (!running) startGame();
     terminal.focus();
   });
-  window.addEventListener('resize', fitToWindow);
+  // The notices stand over the grid's middle, wherever the layout has put it (at the top in
+  // portrait).
+  function placeNotices() {
+    const grid = terminal.element && terminal.element.querySelector('.xterm-screen');
+    if (!grid) return;
+    const box = grid.getBoundingClientRect();
+    const stage = screenBox.parentElement;
+    stage.style.setProperty('--grid-top', `${box.top - stage.getBoundingClientRect().top}px`);
+    stage.style.setProperty('--grid-middle', `${box.top + box.height / 2 - stage.getBoundingClientRect().top}px`);
+  }
+  function relayout() {
+    fitToWindow();
+    placeNotices();
+  }
+  window.addEventListener('resize', relayout);
+  new ResizeObserver(relayout).observe(screenBox);
 
   // For whoever scripts the page (its tests among them): the terminal the game draws in, and the
   // way a key reaches the game.
   window.meanSneer = {terminal, pressKey};
 
   terminal.open(screenBox);
-  fitToWindow();
+  chooseLayout();
   startGame();
 })();
