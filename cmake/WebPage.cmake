@@ -20,6 +20,7 @@ set(page_sources
     ${PROJECT_SOURCE_DIR}/src/web/page/index.html
     ${PROJECT_SOURCE_DIR}/src/web/page/page.css
     ${PROJECT_SOURCE_DIR}/src/web/page/page.js
+    ${PROJECT_SOURCE_DIR}/src/web/page/clock.js
     ${PROJECT_SOURCE_DIR}/src/web/page/tones.js
     ${PROJECT_SOURCE_DIR}/data/icons/hicolor/scalable/apps/mean-sneer.svg
     ${MEAN_SNEER_NODE_MODULES}/@xterm/xterm/lib/xterm.js

@@ -78,13 +78,14 @@ const kWatchPage = `
 `;
 
 class PageRig {
-  // options.audio: 'offline' records the tones in an OfflineAudioContext of seconds length.
+  // offlineAudioSeconds: records the tones in an OfflineAudioContext of that length.
+  // beforeScripts: script text run in the page before its own scripts.
   // pageDir: the page's folder, opened from file://, or an http:// URL of its index.html.
-  static async open(pageDir, {width = 1280, height = 800, offlineAudioSeconds = 0} = {}) {
+  static async open(pageDir, {width = 1280, height = 800, offlineAudioSeconds = 0, beforeScripts = ''} = {}) {
     const browser = await Chromium.launch({width, height});
     const rig = new PageRig(browser);
     try {
-      await rig.load(pageDir, offlineAudioSeconds);
+      await rig.load(pageDir, offlineAudioSeconds, beforeScripts);
     } catch (error) {
       await browser.close();
       throw error;
@@ -98,7 +99,7 @@ class PageRig {
     this.logs = [];
   }
 
-  async load(pageDir, offlineAudioSeconds) {
+  async load(pageDir, offlineAudioSeconds, beforeScripts = '') {
     this.page = await this.browser.newPage();
     const session = this.page.sessionId;
     this.browser.onEvent((method, params, sessionId) => {
@@ -116,7 +117,7 @@ class PageRig {
     await this.page.send('Runtime.enable');
     await this.page.send('Log.enable');
     await this.page.send('Page.enable');
-    let watch = kWatchPage;
+    let watch = kWatchPage + beforeScripts;
     if (offlineAudioSeconds > 0) {
       watch += `window.meanSneerAudioContext = new OfflineAudioContext(1, 48000 * ${offlineAudioSeconds}, 48000);`;
     }

@@ -91,6 +91,39 @@ async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(double
   }
 }
 
+// Notes, on a live AudioContext, each oscillator's frequency and its start and stop on the
+// context's clock (with the clock and the page's time when it was started), and each suspend and
+// resume with how long resume() took to answer.
+const kWatchAudio = `
+  window.__audio = {oscillators: [], suspends: 0, resumeMs: []};
+  const contextProto = AudioContext.prototype;
+  const createOscillator = contextProto.createOscillator;
+  contextProto.createOscillator = function () {
+    const oscillator = createOscillator.call(this);
+    const entry = {hz: 0, start: null, stop: null, startedMs: 0, clockSeconds: 0};
+    const start = oscillator.start;
+    const stop = oscillator.stop;
+    oscillator.start = function (when) {
+      Object.assign(entry, {hz: oscillator.frequency.value, start: when,
+                            startedMs: performance.now(), clockSeconds: this.context.currentTime});
+      __audio.oscillators.push(entry);
+      return start.call(this, when);
+    };
+    oscillator.stop = function (when) {
+      if (entry.stop === null) entry.stop = when;
+      return stop.call(this, when);
+    };
+    return oscillator;
+  };
+  const suspend = contextProto.suspend;
+  contextProto.suspend = function () { __audio.suspends++; return suspend.call(this); };
+  const resume = contextProto.resume;
+  contextProto.resume = function () {
+    const askedMs = performance.now();
+    return resume.call(this).then((value) => { __audio.resumeMs.push(performance.now() - askedMs); return value; });
+  };
+`;
+
 // The answer line of the colour question while it is typed, and what it was answered.
 async function answer(rig, keys, shown) {
   for (const [step, expected] of keys) {
@@ -273,6 +306,46 @@ const kCases = {
               `the run lasts ${last + 1 - first} samples, not ${10 * toneSamples}`);
   },
 
+  // The same tones on a live AudioContext that silence has put to sleep: the first tone wakes
+  // it, all ten are kept, exact and gapless, the first still ahead of the clock by its lead (or,
+  // should resume() answer later than that, as soon as it answers), and silence puts the
+  // context to sleep again.
+  async 'live-tones'(rig) {
+    await waitForTitle(rig);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await rig.waitFor('__audio.suspends === 1 && meanSneer.tones.context().state === "suspended"',
+                      'the silent audio to sleep');
+    await rig.evaluate(`window.__queued = [];
+      const queue = meanSneer.tones.queue;
+      meanSneer.tones.queue = (toneHz, steps) => { __queued.push(performance.now()); queue(toneHz, steps); };`);
+    await playIntoTheEnemy(rig, (rows) => rows[22] === '\u263a');
+    await rig.waitFor('__audio.oscillators.length >= 10', 'ten tones');
+    const {oscillators, resumeMs, queued} = JSON.parse(await rig.evaluate(
+        'JSON.stringify({oscillators: __audio.oscillators, resumeMs: __audio.resumeMs, queued: __queued})'));
+    const toneSeconds = 33 / 582.6;
+    assert.strictEqual(queued.length, 10, 'tones handed over');
+    assert.deepStrictEqual(oscillators.map((tone) => tone.hz),
+                           [100, 50, 100, 50, 100, 50, 100, 50, 100, 50]);
+    oscillators.forEach((tone, i) => {
+      assert.ok(Math.abs(tone.stop - tone.start - toneSeconds) < 1e-9,
+                `tone ${i + 1} lasts ${(tone.stop - tone.start) * 1000} ms`);
+      if (i > 0) {
+        assert.ok(Math.abs(tone.start - oscillators[i - 1].stop) < 1e-9,
+                  `tone ${i + 1} starts ${(tone.start - oscillators[i - 1].stop) * 1000} ms after the last`);
+      }
+    });
+    // The first tone's lead, from its hand-over to its start on the clock as it ran on. The
+    // context's clock moves a device buffer at a time, so the figure is that coarse.
+    const first = oscillators[0];
+    const leadMs = (first.start - first.clockSeconds) * 1000 + (first.startedMs - queued[0]);
+    const wakeMs = resumeMs[resumeMs.length - 1];
+    console.log(`live tones: resume() answered in ${wakeMs.toFixed(1)} ms, first tone ${leadMs.toFixed(1)} ms after its hand-over`);
+    assert.ok(leadMs >= 27 && leadMs <= Math.max(30, wakeMs) + 10, `lead ${leadMs} ms, resume ${wakeMs} ms`);
+    await rig.waitFor('__audio.suspends === 2 && meanSneer.tones.context().state === "suspended"',
+                      'the audio asleep again', 30000);
+  },
+
   // A 100 KB paste into the colour question, 10 000 random keys and 50 resizes: the page plays
   // on, and fits its window.
   async 'bad-input'(rig) {
@@ -380,7 +453,8 @@ async function main() {
   const server = served && served.server;
   try {
     const where = served ? `${served.origin}/index.html` : pageDir;
-    const rig = await PageRig.open(where, {offlineAudioSeconds: name === 'tones' ? 3 : 0});
+    const rig = await PageRig.open(where, {offlineAudioSeconds: name === 'tones' ? 3 : 0,
+                                           beforeScripts: name === 'live-tones' ? kWatchAudio : ''});
     try {
       await run(rig, binary, dumpTool);
       const problems = await rig.problems();

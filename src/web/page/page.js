@@ -30,6 +30,7 @@
     theme: kTheme, cursorBlink: false, drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1, allowProposedApi: false,
   });
+  const wakeTimer = MeanSneerWakeTimer();
   const tones = MeanSneerTones(() => window.meanSneerAudioContext || new AudioContext());
 
   let input = [];         // bytes typed and not yet taken by the game
@@ -78,11 +79,11 @@
         return new Promise((resolve) => {
           let timer = null;
           wakeGame = () => {
-            if (timer !== null) clearTimeout(timer);
+            if (timer !== null) wakeTimer.cancel(timer);
             wakeGame = null;
             resolve();
           };
-          if (timeoutMs >= 0) timer = setTimeout(wakeGame, timeoutMs);
+          if (timeoutMs >= 0) timer = wakeTimer.after(timeoutMs, wakeGame);
         });
       },
       tones,
@@ -145,8 +146,9 @@
   });
   window.addEventListener('resize', fitToWindow);
 
-  // For whoever scripts the page (its tests among them): the terminal the game draws in.
-  window.meanSneer = {terminal};
+  // For whoever scripts the page (its tests among them): the terminal the game draws in, the
+  // waits' timer and the tones.
+  window.meanSneer = {terminal, wakeTimer, tones};
 
   terminal.open(screenBox);
   fitToWindow();
