@@ -7,6 +7,9 @@
 (function () {
   const kColumns = 80;
   const kRows = 25;
+  // The smallest font the page picks, however small the window: below it the glyphs are no
+  // longer told apart.
+  const kMinimumFontPx = 6;
   // The PC's sixteen text colours, in the terminal's colour order.
   const kTheme = {
     foreground: '#aaaaaa', background: '#000000', cursor: '#aaaaaa', cursorAccent: '#000000',
@@ -24,8 +27,11 @@
 
   const screenBox = document.getElementById('screen');
   const status = document.getElementById('status');
+  // Each row clips what it draws to its box, whose height is the font's ascent and descent
+  // rounded down: at 1 the underscore, at the very bottom of the descent, was cut off at some
+  // sizes (faces without mouths); 1.15 keeps every glyph whole from the floor to 80 px.
   const terminal = new Terminal({
-    cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1, letterSpacing: 0,
+    cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1.15, letterSpacing: 0,
     fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
     theme: kTheme, cursorBlink: false, drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1, allowProposedApi: false,
@@ -125,11 +131,11 @@
       const size = grid.getBoundingClientRect();
       if (size.width <= 0 || size.height <= 0) return;
       const scale = Math.min(box.width / size.width, box.height / size.height);
-      const next = Math.max(4, Math.floor(terminal.options.fontSize * scale));
+      const next = Math.max(kMinimumFontPx, Math.floor(terminal.options.fontSize * scale));
       if (next === terminal.options.fontSize) break;
       terminal.options.fontSize = next;
     }
-    while (terminal.options.fontSize > 4) {
+    while (terminal.options.fontSize > kMinimumFontPx) {
       const size = grid.getBoundingClientRect();
       if (size.width <= box.width && size.height <= box.height) break;
       terminal.options.fontSize = terminal.options.fontSize - 1;
@@ -148,7 +154,7 @@
 
   // For whoever scripts the page (its tests among them): the terminal the game draws in, the
   // waits' timer and the tones.
-  window.meanSneer = {terminal, wakeTimer, tones};
+  window.meanSneer = {terminal, wakeTimer, tones, minimumFontSize: kMinimumFontPx};
 
   terminal.open(screenBox);
   fitToWindow();
