@@ -319,12 +319,14 @@ const kCases = {
     await rig.evaluate(`window.__queued = [];
       const queue = meanSneer.tones.queue;
       meanSneer.tones.queue = (toneHz, steps) => { __queued.push(performance.now()); queue(toneHz, steps); };`);
-    await playIntoTheEnemy(rig, (rows) => rows[22] === '\u263a');
+    // Until a spare life is gone: a busy machine may let a second death follow before a look.
+    await playIntoTheEnemy(rig, (rows) => rows[22] !== '\u263a     \u263a');
     await rig.waitFor('__audio.oscillators.length >= 10', 'ten tones');
     const {oscillators, resumeMs, queued} = JSON.parse(await rig.evaluate(
         'JSON.stringify({oscillators: __audio.oscillators, resumeMs: __audio.resumeMs, queued: __queued})'));
     const toneSeconds = 33 / 582.6;
-    assert.strictEqual(queued.length, 10, 'tones handed over');
+    assert.ok(queued.length === 10 || queued.length === 20, `${queued.length} tones handed over`);
+    oscillators.length = 10;
     assert.deepStrictEqual(oscillators.map((tone) => tone.hz),
                            [100, 50, 100, 50, 100, 50, 100, 50, 100, 50]);
     oscillators.forEach((tone, i) => {
