@@ -22,6 +22,7 @@ set(page_sources
     ${PROJECT_SOURCE_DIR}/src/web/page/page.js
     ${PROJECT_SOURCE_DIR}/src/web/page/clock.js
     ${PROJECT_SOURCE_DIR}/src/web/page/tones.js
+    ${PROJECT_SOURCE_DIR}/src/web/page/reader.js
     ${PROJECT_SOURCE_DIR}/data/icons/hicolor/scalable/apps/mean-sneer.svg
     ${MEAN_SNEER_NODE_MODULES}/@xterm/xterm/lib/xterm.js
     ${MEAN_SNEER_NODE_MODULES}/@xterm/xterm/css/xterm.css)

@@ -124,6 +124,36 @@ const kWatchAudio = `
   };
 `;
 
+// What a screen reader gets, through the DevTools protocol's Accessibility domain: the text of
+// the accessible node of the element that selector finds, and whether it is a polite live region.
+async function Accessible(rig, selector) {
+  const {root} = await rig.page.send('DOM.getDocument');
+  const {nodeId} = await rig.page.send('DOM.querySelector', {nodeId: root.nodeId, selector});
+  const {node} = await rig.page.send('DOM.describeNode', {nodeId});
+  const {nodes} = await rig.page.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((axNode) => [axNode.nodeId, axNode]));
+  const textOf = (axNode) => (axNode.role?.value === 'StaticText' ? axNode.name?.value || ''
+      : (axNode.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(textOf).join(''));
+  const found = nodes.find((axNode) => axNode.backendDOMNodeId === node.backendNodeId);
+  if (!found || found.ignored) return {text: null, polite: false};
+  const live = (found.properties || []).find((property) => property.name === 'live');
+  return {text: textOf(found), polite: live?.value?.value === 'polite'};
+}
+
+// Waits for the accessible text of selector to hold each of texts.
+async function waitForAccessible(rig, selector, texts) {
+  let last = null;
+  try {
+    await rig.waitFor(async () => {
+      last = (await Accessible(rig, selector)).text;
+      return last !== null && texts.every((text) => last.includes(text));
+    }, `${selector} to read ${JSON.stringify(texts)}`);
+  } catch (error) {
+    error.message += `\n${selector} read: ${JSON.stringify(last)}`;
+    throw error;
+  }
+}
+
 // The answer line of the colour question while it is typed, and what it was answered.
 async function answer(rig, keys, shown) {
   for (const [step, expected] of keys) {
@@ -151,7 +181,7 @@ const kCases = {
       }
     }
     assert.deepStrictEqual(differences, [], differences.slice(0, 20).join('\n'));
-    // The text is in the page's DOM, where screen readers and find read it.
+    // The text is in the page's DOM, where find reads it.
     const text = await rig.evaluate('document.querySelector(".xterm-rows").textContent');
     assert.ok(text.includes('MEAN SNEER') && text.includes('Press <ENTER> to play.'), text);
     // The page took the focus on load.
@@ -346,6 +376,49 @@ const kCases = {
     assert.ok(leadMs >= 27 && leadMs <= Math.max(30, wakeMs) + 10, `lead ${leadMs} ms, resume ${wakeMs} ms`);
     await rig.waitFor('__audio.suspends === 2 && meanSneer.tones.context().state === "suspended"',
                       'the audio asleep again', 30000);
+  },
+
+  // A screen reader reads the title, hears the colour question, the answer as typed and "Redo
+  // from start", then in play the status lines and their changes, a death and "Game Over"; the
+  // board's redraws say nothing.
+  async 'screen-reader'(rig) {
+    await rig.page.send('Accessibility.enable');
+    await waitForTitle(rig);
+    await waitForAccessible(rig, '#screen-text', ['MEAN SNEER', 'Press <ENTER> to play.', 'Press <q> to quit.',
+                                                  'Press <c> to choose video mode', 'Score: 0']);
+    assert.ok((await Accessible(rig, '#screen-news')).polite, 'the news is a polite live region');
+    // The terminal's own rows stay out of the tree.
+    assert.strictEqual((await Accessible(rig, '.xterm-rows')).text, null);
+    await rig.type('c');
+    await waitForAccessible(rig, '#screen-news', ['Do you have a color monitor? (yes/no)', '(default=yes)']);
+    await rig.type('a,');
+    await waitForAccessible(rig, '#screen-news', ['? a,']);
+    await rig.type('b');
+    await waitForAccessible(rig, '#screen-news', ['? a,b']);
+    await rig.key('Enter');
+    await waitForAccessible(rig, '#screen-news', ['Redo from start']);
+    await rig.type('y');
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? y');
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await waitForAccessible(rig, '#screen-news', ['Score: 0', '2 spare lives', 'levels: ']);
+    await waitForAccessible(rig, '#screen-text', ['Score: 0', '2 spare lives']);
+    // Five turns standing still: the board is redrawn five times, and nothing is said.
+    await rig.evaluate(`window.__news = 0;
+      new MutationObserver(() => __news++).observe(document.getElementById('screen-news'),
+                                                   {childList: true, characterData: true, subtree: true});`);
+    await new Promise((resolve) => setTimeout(resolve, 5 * 421));
+    assert.strictEqual(await rig.evaluate('__news'), 0, 'announcements while standing still');
+    await rig.type('6');
+    await rig.waitForRow(24, doubled('Score: 10'));
+    await waitForAccessible(rig, '#screen-news', ['Score: 10']);
+    assert.ok(!(await Accessible(rig, '#screen-news')).text.includes('spare'), 'only the score changed');
+    await playIntoTheEnemy(rig, (rows) => rows[22] !== '\u263a     \u263a');
+    await waitForAccessible(rig, '#screen-news', ['1 spare life']);
+    await playIntoTheEnemy(rig);
+    await waitForAccessible(rig, '#screen-news', ['Game Over']);
+    await waitForAccessible(rig, '#screen-text', ['Game Over', '0 spare lives']);
   },
 
   // A 100 KB paste into the colour question, 10 000 random keys and 50 resizes: the page plays

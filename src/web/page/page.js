@@ -157,6 +157,8 @@
   window.meanSneer = {terminal, wakeTimer, tones, minimumFontSize: kMinimumFontPx};
 
   terminal.open(screenBox);
+  MeanSneerReader(terminal, document.getElementById('screen-text'),
+                  document.getElementById('screen-news'));
   fitToWindow();
   startGame();
 })();
