@@ -27,12 +27,11 @@
 
   const screenBox = document.getElementById('screen');
   const status = document.getElementById('status');
-  // Each row clips what it draws to its box, whose height is the font's ascent and descent
-  // rounded down: at 1 the underscore, at the very bottom of the descent, was cut off at some
-  // sizes (faces without mouths); 1.15 keeps every glyph whole from the floor to 80 px.
+  // The page's own font (font.js) first: its underscore lies inside the rows, which xterm.js
+  // clips to the font's height rounded down, at every size.
   const terminal = new Terminal({
-    cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1.15, letterSpacing: 0,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
+    cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1, letterSpacing: 0,
+    fontFamily: '"Mean Sneer Mono", "DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
     theme: kTheme, cursorBlink: false, drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1, allowProposedApi: false,
   });
