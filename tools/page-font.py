@@ -62,6 +62,9 @@ def main():
     options.layout_features = []
     # FontForge's time stamps, which the page has no use for.
     options.drop_tables += ['FFTM']
+    # Browsers draw it with their own light hinting, not the font's instructions, which were
+    # two fifths of its bytes.
+    options.hinting = False
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in Cp437Glyphs(table_path)])
     subsetter.subset(font)
@@ -75,8 +78,12 @@ def main():
         out.write("// Made by tools/page-font.py from Debian's DejaVu Sans Mono: code page 437's glyphs,\n"
                   "// the underscore raised; the font's copyright and licence are in its name table.\n"
                   "'use strict';\n"
-                  f"document.fonts.add(new FontFace('{FAMILY}', Uint8Array.from(atob('{encoded}'),\n"
-                  "                                 (c) => c.charCodeAt(0))));\n")
+                  "(() => {\n"
+                  f"  const text = atob('{encoded}');\n"
+                  "  const bytes = new Uint8Array(text.length);\n"
+                  "  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);\n"
+                  f"  document.fonts.add(new FontFace('{FAMILY}', bytes));\n"
+                  "})();\n")
 
 
 main()

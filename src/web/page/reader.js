@@ -44,8 +44,9 @@ function MeanSneerReader(terminal, textBox, newsBox) {
   }
 
   function update() {
-    const rows = [];
-    for (let y = 0; y < terminal.rows; y++) rows.push(rowText(y));
+    // The status lines first: in play, which writes every turn, the rest is not read.
+    const rows = new Array(terminal.rows).fill('');
+    for (let y = 21; y < terminal.rows; y++) rows[y] = rowText(y);
     const status = playStatus(rows);
     if (status) {
       lastLines = [];
@@ -58,6 +59,7 @@ function MeanSneerReader(terminal, textBox, newsBox) {
       return;
     }
     lastStatus = null;
+    for (let y = 0; y < 21; y++) rows[y] = rowText(y);
     // Runs of blanks, which lay the screen out, read as one.
     const lines = rows.map((row) => row.trim().replace(/\s+/g, ' ')).filter((row) => row !== '');
     if (lines.join('\n') === lastLines.join('\n')) return;
