@@ -342,13 +342,18 @@ const kCases = {
   // context to sleep again.
   async 'live-tones'(rig) {
     await waitForTitle(rig);
-    await rig.key('Enter');
-    await rig.waitForRow(24, doubled('Score: 0'));
+    // A key the title ignores starts the audio; silence then puts it to sleep before play.
+    await rig.type('x');
     await rig.waitFor('__audio.suspends === 1 && meanSneer.tones.context().state === "suspended"',
                       'the silent audio to sleep');
     await rig.evaluate(`window.__queued = [];
       const queue = meanSneer.tones.queue;
-      meanSneer.tones.queue = (toneHz, steps) => { __queued.push(performance.now()); queue(toneHz, steps); };`);
+      meanSneer.tones.queue = (toneHz, steps) => {
+        __queued.push([performance.now(), meanSneer.tones.context().state]);
+        queue(toneHz, steps);
+      };`);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
     // Until a spare life is gone: a busy machine may let a second death follow before a look.
     await playIntoTheEnemy(rig, (rows) => rows[22] !== '\u263a     \u263a');
     await rig.waitFor('__audio.oscillators.length >= 10', 'ten tones');
@@ -356,6 +361,7 @@ const kCases = {
         'JSON.stringify({oscillators: __audio.oscillators, resumeMs: __audio.resumeMs, queued: __queued})'));
     const toneSeconds = 33 / 582.6;
     assert.ok(queued.length === 10 || queued.length === 20, `${queued.length} tones handed over`);
+    assert.strictEqual(queued[0][1], 'suspended', 'the audio asleep when the first tone came');
     oscillators.length = 10;
     assert.deepStrictEqual(oscillators.map((tone) => tone.hz),
                            [100, 50, 100, 50, 100, 50, 100, 50, 100, 50]);
@@ -368,12 +374,13 @@ const kCases = {
       }
     });
     // The first tone's lead, from its hand-over to its start on the clock as it ran on. The
-    // context's clock moves a device buffer at a time, so the figure is that coarse.
+    // context's clock moves on a device buffer (about 10 ms) at a time, and may do so between
+    // the page's look at it and this one's, so the figure is that coarse.
     const first = oscillators[0];
-    const leadMs = (first.start - first.clockSeconds) * 1000 + (first.startedMs - queued[0]);
+    const leadMs = (first.start - first.clockSeconds) * 1000 + (first.startedMs - queued[0][0]);
     const wakeMs = resumeMs[resumeMs.length - 1];
     console.log(`live tones: resume() answered in ${wakeMs.toFixed(1)} ms, first tone ${leadMs.toFixed(1)} ms after its hand-over`);
-    assert.ok(leadMs >= 27 && leadMs <= Math.max(30, wakeMs) + 10, `lead ${leadMs} ms, resume ${wakeMs} ms`);
+    assert.ok(leadMs >= 20 && leadMs <= Math.max(30, wakeMs) + 10, `lead ${leadMs} ms, resume ${wakeMs} ms`);
     await rig.waitFor('__audio.suspends === 2 && meanSneer.tones.context().state === "suspended"',
                       'the audio asleep again', 30000);
   },
