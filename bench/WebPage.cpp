@@ -113,8 +113,8 @@ void WebPage(const BenchSetup& setup, std::vector<Row>& rows) {
     };
     const double httpOff = offPercent("http");
     const double fileOff = offPercent("file");
-    const bool onWorkers = figures["pace_http_worker"] == "true" &&
-                           figures["pace_file_worker"] == "true";
+    const bool onWorkers =
+        figures["pace_http_worker"] == "true" && figures["pace_file_worker"] == "true";
     rows.push_back(
         {"Page standing turn, hidden mode, in front / hidden behind another tab (http; file://)",
          Format("%.2f / %.2f ms (%+.2f %%); %.2f / %.2f ms (%+.2f %%)%s",
