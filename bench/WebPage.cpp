@@ -1,8 +1,10 @@
 // The game's page in headless chromium, beside the references measured in the same run: page
 // load and bytes transferred against an xterm.js-only page that writes one line, key latency
-// against an echo page on the same terminal, and the tab's CPU on the title and standing still,
+// against an echo page on the same terminal, the standing turn with the tab in front and hidden,
+// and the tab's CPU on the title and standing still,
 // beside the idle xterm.js-only page. The measuring is web/PageBench.js's, run by node; this
 // turns its figures into the table's rows.
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,12 +20,22 @@ constexpr double kMaxLoadRatio = 1.5;
 // A fixed budget for the whole page as the network takes it, gzipped.
 constexpr double kMaxPageBytes = 400'000;
 constexpr double kMaxOverEchoMs = 2;
+// A hidden tab keeps the pace of one in front, as a terminal game behind another window does.
+constexpr double kMaxHiddenPaceOffPercent = 1;
+// A standing turn is 420 ms: a thawed page that takes up its pace begins at most three turns in
+// the second after the thaw, the first of them at once.
+constexpr int kMaxThawedTurns = 3;
+// The idle xterm.js page's browser, all its processes, varies by about this much over 10 s on a
+// loaded machine (/proc counts in 10 ms ticks); a running AudioContext adds about 130 ms.
+constexpr double kMaxOverIdleBrowserMs = 50;
 
 const char* const kFigures[] = {
     "Page load: navigation to the whole title frame",
     "Page size: bytes transferred, gzipped",
     "Page key latency: key event to the Terminal.write of the frame",
-    "Page CPU over 10 s: title screen / standing still in a game",
+    "Page standing turn, tab in front and hidden",
+    "Page thawed after 3 s frozen",
+    "Page CPU over 10 s: title screen / after a key / standing still in a game",
 };
 
 void NotMeasured(const std::string& why, std::vector<Row>& rows) {
@@ -94,18 +106,48 @@ void WebPage(const BenchSetup& setup, std::vector<Row>& rows) {
                         Verdict(p99 <= echoP99 + kMaxOverEchoMs && answered == keys)});
     }
 
+    auto offPercent = [&](const std::string& where) {
+        return 100 * (number(("pace_" + where + "_hidden_ms").c_str()) /
+                          number(("pace_" + where + "_visible_ms").c_str()) -
+                      1);
+    };
+    const double httpOff = offPercent("http");
+    const double fileOff = offPercent("file");
+    const bool onWorkers =
+        figures["pace_http_worker"] == "true" && figures["pace_file_worker"] == "true";
+    rows.push_back(
+        {"Page standing turn, hidden mode, in front / hidden behind another tab (http; file://)",
+         Format("%.2f / %.2f ms (%+.2f %%); %.2f / %.2f ms (%+.2f %%)%s",
+                number("pace_http_visible_ms"), number("pace_http_hidden_ms"), httpOff,
+                number("pace_file_visible_ms"), number("pace_file_hidden_ms"), fileOff,
+                onWorkers ? "" : ", waits on the page's own timers"),
+         "terminal build: 420 ms", Format("hidden within %.0f %%", kMaxHiddenPaceOffPercent),
+         Verdict(std::abs(httpOff) <= kMaxHiddenPaceOffPercent &&
+                 std::abs(fileOff) <= kMaxHiddenPaceOffPercent)});
+    const int thawedTurns = static_cast<int>(number("pace_thawed_turns"));
+    rows.push_back({"Page thawed after 3 s frozen: turns begun in the next second",
+                    Format("%d in %.0f ms", thawedTurns, number("pace_thawed_window_ms")), "",
+                    Format("<= %d, no burst", kMaxThawedTurns),
+                    Verdict(thawedTurns <= kMaxThawedTurns)});
+
     // The game's own CPU is its script time: every wake of the game, and of xterm.js, runs
     // script. The rest of the task time is the browser's own, which the idle page has too.
     auto cpu = [&](const std::string& page) {
-        return Format("script %.2f ms, tasks %.1f ms, renderer process %.0f ms",
+        return Format("script %.2f ms, tasks %.1f ms, renderer process %.0f ms, browser %.0f ms",
                       number(("cpu_" + page + "_script_ms").c_str()),
                       number(("cpu_" + page + "_task_ms").c_str()),
-                      number(("cpu_" + page + "_process_ms").c_str()));
+                      number(("cpu_" + page + "_process_ms").c_str()),
+                      number(("cpu_" + page + "_browser_ms").c_str()));
     };
     const std::string idle = "idle xterm.js-only page: " + cpu("idle");
     const double titleScriptMs = number("cpu_title_script_ms");
     rows.push_back({"Page CPU over 10 s, title screen", cpu("title"), idle, "0 ms of script",
                     Verdict(titleScriptMs < 0.005)});
+    const double keyedOverIdleMs = number("cpu_keyed_browser_ms") - number("cpu_idle_browser_ms");
+    rows.push_back({"Page CPU over 10 s, title screen after a key it ignores (5 s on)",
+                    cpu("keyed") + ", audio " + figures["cpu_keyed_audio"], idle,
+                    Format("browser <= the idle page's + %.0f ms", kMaxOverIdleBrowserMs),
+                    Verdict(keyedOverIdleMs <= kMaxOverIdleBrowserMs)});
     rows.push_back(
         {"Page CPU over 10 s, standing still in a game", cpu("standing"), idle, "", kNoTarget});
 }

@@ -12,7 +12,8 @@ screenshots="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdoto
 # WebKitWebDriver on an Xvfb display) run its tests, npm fetches the terminal emulator it
 # draws in. An npm already on the PATH counts: NodeSource's nodejs bundles its own, which
 # Debian's npm package conflicts with.
-web="emscripten chromium firefox-esr webkit2gtk-driver epiphany-browser xvfb nodejs"
+# The page's font is cut from fonts-dejavu-core's by fontTools, into WOFF2 (brotli).
+web="emscripten chromium firefox-esr webkit2gtk-driver epiphany-browser xvfb nodejs fonts-dejavu-core python3-fonttools python3-brotli"
 command -v npm >/dev/null 2>&1 || web="$web npm"
 case "${1:-build}" in
   build) packages="$build" ;;

@@ -6,14 +6,21 @@
 //   size:    the bytes the network took for each of those loads (gzipped bodies and headers);
 //   latency: key event to the Terminal.write call that carries the answer, in a game standing
 //            in the hidden mode, against reference/echo.html, key by key in turn;
-//   cpu:     the main thread's task time over the same 10 s on the title, standing still in a
-//            game and on the idle xterm.js-only page, from Performance.getMetrics.
+//   pace:    a standing turn (from one key wait's start to the next) in the hidden mode, with the
+//            tab in front and with another tab in front of it, from http and from file://; and
+//            the turns begun in the second after the page was frozen for 3 s;
+//   cpu:     the main thread's task time over the same 10 s on the title, on the title after a
+//            key it ignores (from 5 s after it, once the silent audio has gone to sleep),
+//            standing still in a game and on the idle xterm.js-only page, from
+//            Performance.getMetrics; and the CPU time of all the browser's processes, each page
+//            having a browser of its own, from /proc.
 // Every page runs in a browser of its own, so that none is a background tab.
 // Usage: node PageBench.js GAME_PAGE_DIR [XTERM_PACKAGE_DIR]
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const {pathToFileURL} = require('url');
 const {Chromium} = require('../../tests/web/Chromium');
 const {PageRig} = require('../../tests/web/PageRig');
 const {StartStaticServer} = require('../../tests/web/StaticServer');
@@ -21,6 +28,9 @@ const {StartStaticServer} = require('../../tests/web/StaticServer');
 const kLoads = 21;
 const kKeys = 200;
 const kCpuWindowMs = 10000;
+const kPaceTurns = 20;
+// A key wait asks for most of the turn's 400 ms; the board delay for 20 ms.
+const kKeyWaitMinMs = 200;
 // The hidden mode's code word and start level: a game at level 1 without enemies or dollars,
 // whose score line begins with the player's cell, "2 2".
 const kHiddenGame = 'goldbug1';
@@ -148,6 +158,67 @@ async function Latency(game, echo, out) {
   out('latency_keys', kKeys);
 }
 
+// The mean standing turn over the next kPaceTurns turns: the span from the first key wait's
+// start to the last one's, over the turns between.
+async function StandingTurnMs(rig) {
+  await rig.evaluate('__benchProbe.waits.length = 0');
+  const starts = async () => (await rig.evaluate('__benchProbe.waits'))
+      .filter(([, timeoutMs]) => timeoutMs >= kKeyWaitMinMs).map(([startMs]) => startMs);
+  await rig.waitFor(async () => (await starts()).length > kPaceTurns, 'the standing turns', 120000);
+  const begun = (await starts()).slice(0, kPaceTurns + 1);
+  return (begun[kPaceTurns] - begun[0]) / kPaceTurns;
+}
+
+async function Pace(browser, where, url, out) {
+  const rig = await OpenPage(browser, url);
+  await rig.waitForRow(17, ' '.repeat(19) + 'Score:  0');
+  await EnterHiddenGame(rig);
+  out(`pace_${where}_worker`, await rig.evaluate('meanSneer.wakeTimer.onWorker()'));
+  out(`pace_${where}_visible_ms`, (await StandingTurnMs(rig)).toFixed(2));
+  const other = await browser.newPage();
+  await browser.send('Target.activateTarget', {targetId: other.targetId});
+  await rig.waitFor('document.visibilityState === "hidden"', 'the tab to be hidden');
+  out(`pace_${where}_hidden_ms`, (await StandingTurnMs(rig)).toFixed(2));
+  await browser.send('Target.closeTarget', {targetId: other.targetId});
+  await browser.send('Target.activateTarget', {targetId: rig.page.targetId});
+  await rig.waitFor('document.visibilityState === "visible"', 'the tab in front again');
+  if (where === 'http') {
+    // Frozen, the page runs nothing; once thawed it takes up the pace again, its missed turns
+    // not caught up.
+    const frozenMs = await rig.evaluate('performance.now()');
+    await rig.page.send('Page.setWebLifecycleState', {state: 'frozen'});
+    await sleep(3000);
+    await rig.page.send('Page.setWebLifecycleState', {state: 'active'});
+    await sleep(1000);
+    const thawedMs = await rig.evaluate('performance.now()');
+    const waits = await rig.evaluate('__benchProbe.waits');
+    out('pace_thawed_turns', waits.filter(([startMs, timeoutMs]) => timeoutMs >= kKeyWaitMinMs &&
+                                           startMs > frozenMs + 2500).length);
+    out('pace_thawed_window_ms', (thawedMs - frozenMs - 3000).toFixed(0));
+  }
+  await ClosePage(browser, rig);
+}
+
+// The CPU time, in ms, of every process of a browser: its process group's, from /proc.
+function BrowserCpuMs(browser) {
+  const kTicksPerSecond = 100;
+  let ticks = 0;
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch (error) {
+      continue;  // The process has ended.
+    }
+    // The fields after the command's name, which may hold spaces, in its parentheses.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(fields[2]) !== browser.child.pid) continue;
+    ticks += Number(fields[11]) + Number(fields[12]);
+  }
+  return ticks * 1000 / kTicksPerSecond;
+}
+
 async function Metrics(rig) {
   const {metrics} = await rig.page.send('Performance.getMetrics');
   return Object.fromEntries(metrics.map(({name, value}) => [name, value]));
@@ -159,9 +230,14 @@ async function Cpu(rigs, out) {
   for (const rig of Object.values(rigs)) await rig.page.send('Performance.enable');
   await sleep(1000);
   const before = {};
-  for (const [name, rig] of Object.entries(rigs)) before[name] = await Metrics(rig);
+  const browserBefore = {};
+  for (const [name, rig] of Object.entries(rigs)) {
+    before[name] = await Metrics(rig);
+    browserBefore[name] = BrowserCpuMs(rig.browser);
+  }
   await sleep(kCpuWindowMs);
   for (const [name, rig] of Object.entries(rigs)) {
+    out(`cpu_${name}_browser_ms`, (BrowserCpuMs(rig.browser) - browserBefore[name]).toFixed(0));
     const after = await Metrics(rig);
     const delta = (metric) => (after[metric] - before[name][metric]) * 1000;
     out(`cpu_${name}_task_ms`, (delta('TaskDuration') - delta('DevToolsCommandDuration')).toFixed(2));
@@ -205,12 +281,21 @@ async function main() {
     await EnterHiddenGame(game);
     const echo = await OpenPage(await launch(), `${origin}/reference/echo.html`);
     await Latency(game, echo, out);
+    console.error('  standing turn, in front and hidden');
+    const paceBrowser = await launch();
+    await Pace(paceBrowser, 'http', gameUrl, out);
+    await Pace(paceBrowser, 'file', pathToFileURL(path.join(pageDir, 'index.html')).href, out);
     console.error('  CPU over 10 s');
     const onTitle = await OpenPage(await launch(), gameUrl, title);
     await onTitle.waitFor('__benchProbe.frameShownMs !== null', 'the title');
+    const keyed = await OpenPage(await launch(), gameUrl, title);
+    await keyed.waitFor('__benchProbe.frameShownMs !== null', 'the title');
+    await keyed.type('x');
+    await sleep(4000);
     const idle = await OpenPage(await launch(), referenceUrl, ['xterm.js']);
     await idle.waitFor('__benchProbe.frameShownMs !== null', 'the line');
-    await Cpu({title: onTitle, standing: game, idle}, out);
+    await Cpu({title: onTitle, keyed, standing: game, idle}, out);
+    out('cpu_keyed_audio', await keyed.evaluate('String(meanSneer.tones.context()?.state)'));
   } finally {
     for (const browser of browsers) await browser.close();
     server.close();

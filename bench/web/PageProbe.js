@@ -3,6 +3,8 @@
 // page's own clock (milliseconds since the navigation began), when the awaited frame is first on
 // screen, when each key event arrives, and when the next Terminal.write after it is called.
 // window.__benchAwaited, set just before, holds the awaited frame's rows (trailing spaces dropped).
+// It also notes when each of the game's waits for input begins, and for how long it was asked,
+// by wrapping the page object the page hands to the game's module.
 'use strict';
 
 (() => {
@@ -11,6 +13,7 @@
     keyMs: null,         // the last key event
     answerMs: null,      // the first non-empty write after it
     answered: null,      // resolves the promise answer() returned
+    waits: [],           // [start ms, timeout ms] of every wait for input, the latest 1000
   };
   window.__benchProbe = probe;
 
@@ -62,6 +65,26 @@
     if (probe.answerMs !== null) return done();
     probe.answered = done;
     timer = setTimeout(done, timeoutMs);
+  });
+
+  function watchWaits(page) {
+    const waitForInput = page.waitForInput.bind(page);
+    page.waitForInput = (timeoutMs) => {
+      probe.waits.push([performance.now(), timeoutMs]);
+      if (probe.waits.length > 1000) probe.waits.shift();
+      return waitForInput(timeoutMs);
+    };
+  }
+
+  // The game's module factory, as its script declares it; each start of a game passes through.
+  let factory;
+  Object.defineProperty(window, 'MeanSneer', {
+    configurable: true,
+    get: () => factory && ((options) => {
+      if (options && options.page) watchWaits(options.page);
+      return factory(options);
+    }),
+    set: (value) => { factory = value; },
   });
 
   let handedOut;

@@ -110,21 +110,22 @@ function PageWithWatch(pageDir, source) {
 const kEngines = {chromium: Chromium, firefox: Firefox, webkit: WebKit};
 
 class PageRig {
-  // options.audio: 'offline' records the tones in an OfflineAudioContext of seconds length.
+  // offlineAudioSeconds: records the tones in an OfflineAudioContext of that length.
+  // beforeScripts: script text run in the page before its own scripts.
   // pageDir: the page's folder, opened from file://, or an http:// URL of its index.html.
   // mobile: a phone's screen (touch, a coarse pointer) where the engine emulates one; query:
   // added to index.html's URL.
   static async open(pageDir, {engine = 'chromium', width = 1280, height = 800, offlineAudioSeconds = 0,
-                              mobile = false, query = ''} = {}) {
+                              mobile = false, query = '', beforeScripts = ''} = {}) {
     if (!kEngines[engine]) throw new Error(`no engine ${engine}`);
     const browser = await kEngines[engine].launch({width, height});
     const rig = new PageRig(browser, engine);
     rig.query = query;
     try {
       if (engine === 'chromium') {
-        await rig.loadWithViewport(pageDir, offlineAudioSeconds, mobile && {width, height});
+        await rig.loadWithViewport(pageDir, offlineAudioSeconds, mobile && {width, height}, beforeScripts);
       } else {
-        await rig.loadOverWebDriver(pageDir, offlineAudioSeconds);
+        await rig.loadOverWebDriver(pageDir, offlineAudioSeconds, beforeScripts);
       }
     } catch (error) {
       await rig.close();
@@ -140,16 +141,16 @@ class PageRig {
     this.logs = [];
   }
 
-  static watchSource(offlineAudioSeconds) {
-    let watch = kWatchPage;
+  static watchSource(offlineAudioSeconds, beforeScripts = '') {
+    let watch = kWatchPage + beforeScripts;
     if (offlineAudioSeconds > 0) {
       watch += `window.meanSneerAudioContext = new OfflineAudioContext(1, 48000 * ${offlineAudioSeconds}, 48000);`;
     }
     return watch;
   }
 
-  async loadOverWebDriver(pageDir, offlineAudioSeconds) {
-    let watch = PageRig.watchSource(offlineAudioSeconds);
+  async loadOverWebDriver(pageDir, offlineAudioSeconds, beforeScripts = '') {
+    let watch = PageRig.watchSource(offlineAudioSeconds, beforeScripts);
     if (this.engine === 'webkit') watch += kWatchConsole;
     if (this.engine === 'webkit') {
       if (/^https?:/.test(pageDir)) throw new Error('webkit: the watch needs the page from its folder');
@@ -161,13 +162,13 @@ class PageRig {
     await this.waitFor('typeof meanSneer === "object" && meanSneer.terminal !== undefined', 'the page to start');
   }
 
-  async loadWithViewport(pageDir, offlineAudioSeconds, phone) {
+  async loadWithViewport(pageDir, offlineAudioSeconds, phone, beforeScripts = '') {
     this.page = await this.browser.newPage();
     if (phone) await this.setViewport(phone.width, phone.height, {mobile: true});
-    await this.load(pageDir, offlineAudioSeconds);
+    await this.load(pageDir, offlineAudioSeconds, beforeScripts);
   }
 
-  async load(pageDir, offlineAudioSeconds) {
+  async load(pageDir, offlineAudioSeconds, beforeScripts = '') {
     this.page = this.page || await this.browser.newPage();
     const session = this.page.sessionId;
     this.browser.onEvent((method, params, sessionId) => {
@@ -185,7 +186,7 @@ class PageRig {
     await this.page.send('Runtime.enable');
     await this.page.send('Log.enable');
     await this.page.send('Page.enable');
-    const watch = PageRig.watchSource(offlineAudioSeconds);
+    const watch = PageRig.watchSource(offlineAudioSeconds, beforeScripts);
     await this.page.send('Page.addScriptToEvaluateOnNewDocument', {source: watch});
     this.url = (/^https?:/.test(pageDir) ? pageDir : pathToFileURL(path.join(pageDir, 'index.html')).href) +
         (this.query || '');

@@ -94,6 +94,69 @@ async function playIntoTheEnemy(rig, done = (rows) => rows[24].startsWith(double
   }
 }
 
+// Notes, on a live AudioContext, each oscillator's frequency and its start and stop on the
+// context's clock (with the clock and the page's time when it was started), and each suspend and
+// resume with how long resume() took to answer.
+const kWatchAudio = `
+  window.__audio = {oscillators: [], suspends: 0, resumeMs: []};
+  const contextProto = AudioContext.prototype;
+  const createOscillator = contextProto.createOscillator;
+  contextProto.createOscillator = function () {
+    const oscillator = createOscillator.call(this);
+    const entry = {hz: 0, start: null, stop: null, startedMs: 0, clockSeconds: 0};
+    const start = oscillator.start;
+    const stop = oscillator.stop;
+    oscillator.start = function (when) {
+      Object.assign(entry, {hz: oscillator.frequency.value, start: when,
+                            startedMs: performance.now(), clockSeconds: this.context.currentTime});
+      __audio.oscillators.push(entry);
+      return start.call(this, when);
+    };
+    oscillator.stop = function (when) {
+      if (entry.stop === null) entry.stop = when;
+      return stop.call(this, when);
+    };
+    return oscillator;
+  };
+  const suspend = contextProto.suspend;
+  contextProto.suspend = function () { __audio.suspends++; return suspend.call(this); };
+  const resume = contextProto.resume;
+  contextProto.resume = function () {
+    const askedMs = performance.now();
+    return resume.call(this).then((value) => { __audio.resumeMs.push(performance.now() - askedMs); return value; });
+  };
+`;
+
+// What a screen reader gets, through the DevTools protocol's Accessibility domain: the text of
+// the accessible node of the element that selector finds, and whether it is a polite live region.
+async function Accessible(rig, selector) {
+  const {root} = await rig.page.send('DOM.getDocument');
+  const {nodeId} = await rig.page.send('DOM.querySelector', {nodeId: root.nodeId, selector});
+  const {node} = await rig.page.send('DOM.describeNode', {nodeId});
+  const {nodes} = await rig.page.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((axNode) => [axNode.nodeId, axNode]));
+  const textOf = (axNode) => (axNode.role?.value === 'StaticText' ? axNode.name?.value || ''
+      : (axNode.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(textOf).join(''));
+  const found = nodes.find((axNode) => axNode.backendDOMNodeId === node.backendNodeId);
+  if (!found || found.ignored) return {text: null, polite: false};
+  const live = (found.properties || []).find((property) => property.name === 'live');
+  return {text: textOf(found), polite: live?.value?.value === 'polite'};
+}
+
+// Waits for the accessible text of selector to hold each of texts.
+async function waitForAccessible(rig, selector, texts) {
+  let last = null;
+  try {
+    await rig.waitFor(async () => {
+      last = (await Accessible(rig, selector)).text;
+      return last !== null && texts.every((text) => last.includes(text));
+    }, `${selector} to read ${JSON.stringify(texts)}`);
+  } catch (error) {
+    error.message += `\n${selector} read: ${JSON.stringify(last)}`;
+    throw error;
+  }
+}
+
 // The answer line of the colour question while it is typed, and what it was answered.
 async function answer(rig, keys, shown) {
   for (const [step, expected] of keys) {
@@ -147,7 +210,7 @@ const kCases = {
       }
     }
     assert.deepStrictEqual(differences, [], differences.slice(0, 20).join('\n'));
-    // The text is in the page's DOM, where screen readers and find read it.
+    // The text is in the page's DOM, where find reads it.
     const text = await rig.evaluate('document.querySelector(".xterm-rows").textContent');
     assert.ok(text.includes('MEAN SNEER') && text.includes('Press <ENTER> to play.'), text);
     // The page took the focus on load.
@@ -304,6 +367,98 @@ const kCases = {
     // The run lasts ten tones to within two samples, and nothing sounds after it.
     assert.ok(Math.abs(last + 1 - first - 10 * toneSamples) <= 2,
               `the run lasts ${last + 1 - first} samples, not ${10 * toneSamples}`);
+  },
+
+  // The same tones on a live AudioContext that silence has put to sleep: the first tone wakes
+  // it, all ten are kept, exact and gapless, the first still ahead of the clock by its lead (or,
+  // should resume() answer later than that, as soon as it answers), and silence puts the
+  // context to sleep again.
+  async 'live-tones'(rig) {
+    await waitForTitle(rig);
+    // A key the title ignores starts the audio; silence then puts it to sleep before play.
+    await rig.type('x');
+    await rig.waitFor('__audio.suspends === 1 && meanSneer.tones.context().state === "suspended"',
+                      'the silent audio to sleep');
+    await rig.evaluate(`window.__queued = [];
+      const queue = meanSneer.tones.queue;
+      meanSneer.tones.queue = (toneHz, steps) => {
+        __queued.push([performance.now(), meanSneer.tones.context().state]);
+        queue(toneHz, steps);
+      };`);
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    // Until a spare life is gone: a busy machine may let a second death follow before a look.
+    await playIntoTheEnemy(rig, (rows) => rows[22] !== '\u263a     \u263a');
+    await rig.waitFor('__audio.oscillators.length >= 10', 'ten tones');
+    const {oscillators, resumeMs, queued} = JSON.parse(await rig.evaluate(
+        'JSON.stringify({oscillators: __audio.oscillators, resumeMs: __audio.resumeMs, queued: __queued})'));
+    const toneSeconds = 33 / 582.6;
+    assert.ok(queued.length === 10 || queued.length === 20, `${queued.length} tones handed over`);
+    assert.strictEqual(queued[0][1], 'suspended', 'the audio asleep when the first tone came');
+    oscillators.length = 10;
+    assert.deepStrictEqual(oscillators.map((tone) => tone.hz),
+                           [100, 50, 100, 50, 100, 50, 100, 50, 100, 50]);
+    oscillators.forEach((tone, i) => {
+      assert.ok(Math.abs(tone.stop - tone.start - toneSeconds) < 1e-9,
+                `tone ${i + 1} lasts ${(tone.stop - tone.start) * 1000} ms`);
+      if (i > 0) {
+        assert.ok(Math.abs(tone.start - oscillators[i - 1].stop) < 1e-9,
+                  `tone ${i + 1} starts ${(tone.start - oscillators[i - 1].stop) * 1000} ms after the last`);
+      }
+    });
+    // The first tone's lead, from its hand-over to its start on the clock as it ran on. The
+    // context's clock moves on a device buffer (about 10 ms) at a time, and may do so between
+    // the page's look at it and this one's, so the figure is that coarse.
+    const first = oscillators[0];
+    const leadMs = (first.start - first.clockSeconds) * 1000 + (first.startedMs - queued[0][0]);
+    const wakeMs = resumeMs[resumeMs.length - 1];
+    console.log(`live tones: resume() answered in ${wakeMs.toFixed(1)} ms, first tone ${leadMs.toFixed(1)} ms after its hand-over`);
+    assert.ok(leadMs >= 20 && leadMs <= Math.max(30, wakeMs) + 10, `lead ${leadMs} ms, resume ${wakeMs} ms`);
+    await rig.waitFor('__audio.suspends === 2 && meanSneer.tones.context().state === "suspended"',
+                      'the audio asleep again', 30000);
+  },
+
+  // A screen reader reads the title, hears the colour question, the answer as typed and "Redo
+  // from start", then in play the status lines and their changes, a death and "Game Over"; the
+  // board's redraws say nothing.
+  async 'screen-reader'(rig) {
+    await rig.page.send('Accessibility.enable');
+    await waitForTitle(rig);
+    await waitForAccessible(rig, '#screen-text', ['MEAN SNEER', 'Press <ENTER> to play.', 'Press <q> to quit.',
+                                                  'Press <c> to choose video mode', 'Score: 0']);
+    assert.ok((await Accessible(rig, '#screen-news')).polite, 'the news is a polite live region');
+    // The terminal's own rows stay out of the tree.
+    assert.strictEqual((await Accessible(rig, '.xterm-rows')).text, null);
+    await rig.type('c');
+    await waitForAccessible(rig, '#screen-news', ['Do you have a color monitor? (yes/no)', '(default=yes)']);
+    await rig.type('a,');
+    await waitForAccessible(rig, '#screen-news', ['? a,']);
+    await rig.type('b');
+    await waitForAccessible(rig, '#screen-news', ['? a,b']);
+    await rig.key('Enter');
+    await waitForAccessible(rig, '#screen-news', ['Redo from start']);
+    await rig.type('y');
+    await rig.key('Enter');
+    await rig.waitForRow(23, '? y');
+    await rig.key('Enter');
+    await rig.waitForRow(24, doubled('Score: 0'));
+    await waitForAccessible(rig, '#screen-news', ['Score: 0', '2 spare lives', 'levels: ']);
+    await waitForAccessible(rig, '#screen-text', ['Score: 0', '2 spare lives']);
+    // Five turns standing still: the board is redrawn five times, and nothing is said.
+    await rig.evaluate(`window.__news = 0;
+      new MutationObserver(() => __news++).observe(document.getElementById('screen-news'),
+                                                   {childList: true, characterData: true, subtree: true});`);
+    await new Promise((resolve) => setTimeout(resolve, 5 * 421));
+    assert.strictEqual(await rig.evaluate('__news'), 0, 'announcements while standing still');
+    await rig.type('6');
+    await rig.waitForRow(24, doubled('Score: 10'));
+    await waitForAccessible(rig, '#screen-news', ['Score: 10']);
+    assert.ok(!(await Accessible(rig, '#screen-news')).text.includes('spare'), 'only the score changed');
+    await playIntoTheEnemy(rig, (rows) => rows[22] !== '\u263a     \u263a');
+    await waitForAccessible(rig, '#screen-news', ['1 spare life']);
+    await playIntoTheEnemy(rig);
+    await waitForAccessible(rig, '#screen-news', ['Game Over']);
+    await waitForAccessible(rig, '#screen-text', ['Game Over', '0 spare lives']);
   },
 
   // A 100 KB paste into the colour question, 10 000 random keys and 50 resizes: the page plays
@@ -577,7 +732,8 @@ async function main() {
     const where = served ? `${served.origin}/index.html` : pageDir;
     // A phone's size; where the engine cannot emulate a touch screen, the page is asked for its pad.
     const phone = name === 'touch' ? {width: 390, height: 844, mobile: true, query: engine === 'chromium' ? '' : '?pad'} : {};
-    const rig = await PageRig.open(where, {engine, offlineAudioSeconds: name === 'tones' ? 3 : 0, ...phone});
+    const rig = await PageRig.open(where, {engine, offlineAudioSeconds: name === 'tones' ? 3 : 0,
+                                           beforeScripts: name === 'live-tones' ? kWatchAudio : '', ...phone});
     try {
       await run(rig, binary, dumpTool);
       const problems = await rig.problems();

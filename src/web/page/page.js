@@ -10,6 +10,9 @@
 (function () {
   const kColumns = 80;
   const kRows = 25;
+  // The smallest font the page picks, however small the window: below it the glyphs are no
+  // longer told apart.
+  const kMinimumFontPx = 6;
   // xterm.js's names of the sixteen colours, in the terminal's colour order, which is the order
   // of the palette the module hands over.
   const kThemeNames = [
@@ -27,12 +30,15 @@
   const pad = document.getElementById('pad');
   const line = document.getElementById('line');
   const more = document.getElementById('more');
+  // The page's own font (font.js) first: its underscore lies inside the rows, which xterm.js
+  // clips to the font's height rounded down, at every size.
   const terminal = new Terminal({
     cols: kColumns, rows: kRows, scrollback: 0, fontSize: 16, lineHeight: 1, letterSpacing: 0,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
+    fontFamily: '"Mean Sneer Mono", "DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
     cursorBlink: false, drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1, allowProposedApi: false,
   });
+  const wakeTimer = MeanSneerWakeTimer();
   const tones = MeanSneerTones(() => window.meanSneerAudioContext || new AudioContext());
 
   // The keys without a character that the game reads, by DOM key name, with the PC key text
@@ -121,11 +127,11 @@
         return new Promise((resolve) => {
           let timer = null;
           wakeGame = () => {
-            if (timer !== null) clearTimeout(timer);
+            if (timer !== null) wakeTimer.cancel(timer);
             wakeGame = null;
             resolve();
           };
-          if (timeoutMs >= 0) timer = setTimeout(wakeGame, timeoutMs);
+          if (timeoutMs >= 0) timer = wakeTimer.after(timeoutMs, wakeGame);
         });
       },
       tones,
@@ -248,11 +254,11 @@
       const size = grid.getBoundingClientRect();
       if (size.width <= 0 || size.height <= 0) return;
       const scale = Math.min(box.width / size.width, box.height / size.height);
-      const next = Math.max(4, Math.floor(terminal.options.fontSize * scale));
+      const next = Math.max(kMinimumFontPx, Math.floor(terminal.options.fontSize * scale));
       if (next === terminal.options.fontSize) break;
       terminal.options.fontSize = next;
     }
-    while (terminal.options.fontSize > 4) {
+    while (terminal.options.fontSize > kMinimumFontPx) {
       const size = grid.getBoundingClientRect();
       if (size.width <= box.width && size.height <= box.height) break;
       terminal.options.fontSize = terminal.options.fontSize - 1;
@@ -288,11 +294,13 @@
   window.addEventListener('resize', relayout);
   new ResizeObserver(relayout).observe(screenBox);
 
-  // For whoever scripts the page (its tests among them): the terminal the game draws in, and the
-  // way a key reaches the game.
-  window.meanSneer = {terminal, pressKey};
+  // For whoever scripts the page (its tests among them): the terminal the game draws in, the
+  // way a key reaches the game, the waits' timer and the tones.
+  window.meanSneer = {terminal, pressKey, wakeTimer, tones, minimumFontSize: kMinimumFontPx};
 
   terminal.open(screenBox);
+  MeanSneerReader(terminal, document.getElementById('screen-text'),
+                  document.getElementById('screen-news'));
   chooseLayout();
   startGame();
 })();
