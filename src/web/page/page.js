@@ -50,6 +50,7 @@
   let wakeGame = null;    // ends the game's wait for keys, while it waits
   let running = false;    // a module instance is running the game
   let swallowedKey = null;  // the key that started the game again, until it is let go
+  let run = 0;            // counts the module instances started
 
   // The one way into the game: a PC key text, one character (Enter is code 13) or code 0 and
   // the key's scan code.
@@ -140,13 +141,20 @@
         running = false;
         wakeGame = null;
         lineOpen(false);
-        status.textContent = 'The game has ended. Press a key or click to play again.';
-        document.body.classList.add('ended');
+        // xterm.js parses what it is given in a later task: the notice waits for the last frame
+        // to be on the screen, unless a key has started a fresh game by then.
+        const endedRun = run;
+        terminal.write('', () => {
+          if (run !== endedRun) return;
+          status.textContent = 'The game has ended. Press a key or click to play again.';
+          document.body.classList.add('ended');
+        });
       },
     };
   }
 
   function startGame() {
+    run++;
     tones.stop();
     keys = [];
     earlyKeys = [];
