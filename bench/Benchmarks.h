@@ -32,6 +32,9 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows);
 // The death tones through SDL's disk driver: lengths, gaps and PlayTone's return times; how
 // late the first tone of a run is heard.
 void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
+// The first tone on a PipeWire server the benchmark starts itself, through both of SDL's drivers
+// for it, beside the disk driver in the same rounds; the death tones as the sink received them.
+void ServerToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
 // The game's web page in headless chromium: load, size, key latency and idle CPU, each beside
 // an xterm.js page measured in the same run.
 void WebPage(const BenchSetup& setup, std::vector<Row>& rows);
