@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s GAME [--page WEB_PAGE_DIR] "
-                     "[--only idle|bytes|latency|startup|tones|pipewire|headless|page ...]\n",
+                     "[--only idle|bytes|latency|startup|kills|tones|pipewire|headless|page ...]\n",
                      argv[0]);
         return 2;
     }
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         void (*run)(const BenchSetup&, std::vector<Row>&);
     };
     const Benchmark benchmarks[] = {
-        {"startup", StartUp},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
+        {"startup", StartUp},    {"kills", KillSweep},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
         {"latency", KeyLatency}, {"tones", ToneTiming}, {"pipewire", ServerToneTiming},
         {"headless", HeadlessSpeed},
         {"page", WebPage},

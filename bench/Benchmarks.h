@@ -35,6 +35,9 @@ void ToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
 // The first tone on a PipeWire server the benchmark starts itself, through both of SDL's drivers
 // for it, beside the disk driver in the same rounds; the death tones as the sink received them.
 void ServerToneTiming(const BenchSetup& setup, std::vector<Row>& rows);
+// SIGKILL at the first byte and at set times after it, under a job-control shell: how many kills
+// leave the terminal given back. No reference: the figure is a promise.
+void KillSweep(const BenchSetup& setup, std::vector<Row>& rows);
 // The game's web page in headless chromium: load, size, key latency and idle CPU, each beside
 // an xterm.js page measured in the same run.
 void WebPage(const BenchSetup& setup, std::vector<Row>& rows);
