@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
     BenchSetup setup{std::filesystem::absolute(argv[1]).string(),
                      std::filesystem::read_symlink("/proc/self/exe").string(), START_UP_REFERENCE,
-                     ""};
+                     START_UP_HELLO, ""};
     std::set<std::string> only;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)

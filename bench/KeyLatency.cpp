@@ -1,7 +1,8 @@
 // Key-to-frame latency: from a key written into the pty to the first byte of the redrawn board,
-// over 200 moves in a game without enemies. Each key is written 30 ms after the previous frame,
-// once the 20 ms board delay is over, so the game is in its key wait and the figure holds no
-// part of that delay. Two references, measured the same way: a user-space process that echoes
+// over 1000 moves in a game without enemies, so that the 99th percentile is the tenth-worst key
+// and not, as over 200, the second-worst, which flips between met and missed from run to run.
+// Each key is written 30 ms after the previous frame, once the 20 ms board delay is over, so the
+// game is in its key wait and the figure holds no part of that delay. Two references, measured the same way: a user-space process that echoes
 // each byte back at once, which is what the pty and the scheduler's wake-up of a reader cost;
 // and the kernel's own echo, the line discipline's with no process reading, which is the pty
 // alone. The three take turns key by key, so that all meet the machine's load alike, and the
@@ -17,7 +18,7 @@ namespace sneer::bench {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kKeys = 200;
+constexpr int kKeys = 1000;
 // What the game may add to the echo process's 99th percentile.
 constexpr double kMaxOverEchoMs = 0.3;
 

@@ -1,16 +1,20 @@
 // Start-up: from the fork that execs the game to the moment the whole title screen has arrived,
 // and the peak RSS of the process until then (the kernel's VmHWM, which starts afresh at exec,
 // where ru_maxrss would also count the benchmark's own pages in the child before exec), with each
-// sound driver SDL may meet: whatever this machine has, the disk writer, and ALSA with a device that does not exist.
-// None of them may matter, since no tone sounds before the first death. Reference: a C program
-// that prints one line and links nothing but the C library, run in the same rounds, one start of
-// it before each start of the game. Then the guardian's share of memory, read from the kernel
-// while the game stands on its title screen. Where the kernel allows uprobes, in starts of their
-// own, the instant each program reaches its own `_start`: what the kernel's exec and the dynamic
-// loader take of its start-up.
+// sound driver SDL may meet: whatever this machine has, the disk writer, and ALSA with a device
+// that does not exist. None of them may matter, since no tone sounds before the first death.
+// References, started in the same rounds in a random order each round: a C++ program of the
+// game's link shape that calls setupterm and prints one line, which the game is held to, and a C
+// program that prints one line and links nothing but the C library. Each round gives the game's
+// ratio to each; the rows show their median and spread. Then the guardian's share of memory,
+// read from the kernel while the game stands on its title screen. Where the kernel allows
+// uprobes, in starts of their own, the instant each program reaches its own `_start`: what the
+// kernel's exec and the dynamic loader take of its start-up.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "bench/Benchmarks.h"
@@ -22,14 +26,27 @@ namespace sneer::bench {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kRounds = 20;
-// The most the game may take against the reference, and the most memory before its first tone.
-constexpr double kMaxRatio = 1.5;
+constexpr int kRounds = 60;
+// The most the game may take against the C++ hello, and the most memory before its first tone.
+constexpr double kMaxHelloRatio = 1.15;
 constexpr long kMaxRssKb = 4096;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Spread {
+    double median = 0;
+    double p10 = 0;
+    double p90 = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    if (values.empty()) return {};
+    auto at = [&](double q) { return values[static_cast<std::size_t>(q * (values.size() - 1))]; };
+    return {at(0.5), at(0.1), at(0.9)};
 }
 
 struct Starts {
@@ -192,46 +209,76 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
         const char* name;
         PtyOptions options;
         Starts starts;
+        Starts hello;
         Starts reference;
+        std::vector<double> helloRatios;  // the game's start against each reference's, per round
+        std::vector<double> referenceRatios;
     };
     Driver drivers[] = {
-        {"this machine's sound", {}, {}, {}},
+        {"this machine's sound", {}, {}, {}, {}, {}, {}},
         {"SDL disk driver",
          {25, 80, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}}},
-         {},
-         {}},
+         {}, {}, {}, {}, {}},
         {"ALSA, no such device",
          {25, 80, {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}}},
-         {},
-         {}},
+         {}, {}, {}, {}, {}},
     };
-    // Round by round, so that both programs meet the machine's load alike.
+    // Round by round, so that the programs meet the machine's load alike, and in a fresh random
+    // order each round: a fixed order gives each program the same neighbour every time, and the
+    // start before another moves its time by several per cent.
+    std::mt19937 shuffle{std::random_device{}()};
     for (int round = 0; round < kRounds; ++round) {
         for (Driver& driver : drivers) {
-            StartOnce({setup.reference}, driver.options, false, driver.reference);
-            StartOnce({setup.binary}, driver.options, true, driver.starts);
+            int order[] = {0, 1, 2};
+            std::shuffle(std::begin(order), std::end(order), shuffle);
+            const std::size_t shown[] = {driver.starts.ms.size(), driver.hello.ms.size(),
+                                         driver.reference.ms.size()};
+            for (int program : order) {
+                if (program == 0) StartOnce({setup.binary}, driver.options, true, driver.starts);
+                if (program == 1) StartOnce({setup.hello}, driver.options, false, driver.hello);
+                if (program == 2)
+                    StartOnce({setup.reference}, driver.options, false, driver.reference);
+            }
+            if (driver.starts.ms.size() > shown[0] && driver.hello.ms.size() > shown[1] &&
+                driver.reference.ms.size() > shown[2]) {
+                driver.helloRatios.push_back(driver.starts.ms.back() / driver.hello.ms.back());
+                driver.referenceRatios.push_back(driver.starts.ms.back() /
+                                                 driver.reference.ms.back());
+            }
         }
     }
     for (const Driver& driver : drivers) {
         const std::string reference =
-            Format("C program printing a line: %.2f ms (max %.2f), %ld KB",
+            Format("C++ + tinfo hello: %.2f ms (max %.2f), %ld KB; C program printing a line: "
+                   "%.2f ms (max %.2f), %ld KB; same rounds",
+                   driver.hello.median(), driver.hello.max(), driver.hello.maxRssKb,
                    driver.reference.median(), driver.reference.max(), driver.reference.maxRssKb);
-        if (driver.starts.failed > 0 || driver.reference.failed > 0 ||
+        if (driver.starts.failed > 0 || driver.reference.failed > 0 || driver.hello.failed > 0 ||
             driver.starts.maxRssKb == 0 || driver.reference.maxRssKb == 0) {
             rows.push_back({Format("Start-up to title frame, %s", driver.name),
-                            Format("%d of %d starts not shown, %d of the reference's",
-                                   driver.starts.failed, kRounds, driver.reference.failed),
+                            Format("%d of %d starts not shown, %d of the hello's, %d of the C "
+                                   "program's",
+                                   driver.starts.failed, kRounds, driver.hello.failed,
+                                   driver.reference.failed),
                             reference, "", kNotMeasured});
             continue;
         }
-        const double ratio = driver.starts.median() / driver.reference.median();
-        rows.push_back({Format("Start-up to title frame, %s (median of %d)", driver.name, kRounds),
-                        Format("%.2f ms (max %.2f), %.2f x the reference", driver.starts.median(),
-                               driver.starts.max(), ratio),
-                        reference, Format("<= %.1f x", kMaxRatio), Verdict(ratio <= kMaxRatio)});
+        const Spread hello = SpreadOf(driver.helloRatios);
+        const Spread c = SpreadOf(driver.referenceRatios);
+        rows.push_back(
+            {Format("Start-up to title frame, %s (%d rounds, random order)", driver.name,
+                    kRounds),
+             Format("%.2f ms (max %.2f); per round %.2f x the hello (p10-p90 %.2f-%.2f), %.2f x "
+                    "the C program (%.2f-%.2f)",
+                    driver.starts.median(), driver.starts.max(), hello.median, hello.p10,
+                    hello.p90, c.median, c.p10, c.p90),
+             reference, Format("<= %.2f x the hello", kMaxHelloRatio),
+             Verdict(hello.median <= kMaxHelloRatio)});
         rows.push_back({Format("Peak RSS before the first tone, %s", driver.name),
-                        Format("%ld KB, %.2f x the reference", driver.starts.maxRssKb,
-                               double(driver.starts.maxRssKb) / driver.reference.maxRssKb),
+                        Format("%ld KB, %.2f x the C program, %.2f x the hello",
+                               driver.starts.maxRssKb,
+                               double(driver.starts.maxRssKb) / driver.reference.maxRssKb,
+                               double(driver.starts.maxRssKb) / driver.hello.maxRssKb),
                         reference, Format("<= %ld KB", kMaxRssKb),
                         Verdict(driver.starts.maxRssKb <= kMaxRssKb)});
     }
