@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <thread>
 
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/Subprocess.h"
