@@ -14,12 +14,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include "bench/Benchmarks.h"
 #include "bench/EntryProbe.h"
 #include "bench/GameDriver.h"
+#include "tests/support/Subprocess.h"
 
 namespace sneer::bench {
 
@@ -184,6 +186,120 @@ void EntryShare(const BenchSetup& setup, std::vector<Row>& rows) {
                     referenceText, "", kNoTarget});
 }
 
+// The file setupterm comes from, as the dynamic loader finds it for program; "" if none.
+std::string TinfoLibrary(const std::string& program) {
+    std::istringstream lines(testing::RunProgram({"ldd", program}).out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t arrow = line.find("=> /");
+        if (line.find("libtinfo.so") != std::string::npos && arrow != std::string::npos)
+            return line.substr(arrow + 3, line.find(' ', arrow + 3) - arrow - 3);
+    }
+    return "";
+}
+
+// Where the game's work after main goes, beside the hello's: a uprobe on the entry of each step
+// of the game's start (and on setupterm's entry and return, in both), in rounds of their own,
+// each step's median time from the one before over the starts.
+void AfterMain(const BenchSetup& setup, std::vector<Row>& rows) {
+    const std::string figure = "Where the work after main goes, to the first frame (uprobes)";
+    struct Mark {
+        const char* label;  // the step that ends here
+        std::unique_ptr<EntryProbe> probe;
+    };
+    const std::string tinfo = TinfoLibrary(setup.binary);
+    Mark gameMarks[] = {
+        {"", std::make_unique<EntryProbe>(setup.binary, "main")},
+        {"main to the profile", std::make_unique<EntryProbe>(
+                                    setup.binary, "_ZN5sneer21StandardOutputProfileEv")},
+        {"profile before setupterm", std::make_unique<EntryProbe>(tinfo, "setupterm")},
+        {"setupterm", std::make_unique<EntryProbe>(tinfo, "setupterm", true)},
+        {"the rest of the profile",
+         std::make_unique<EntryProbe>(
+             setup.binary, "_ZN5sneer13PosixTerminalC2ERNS_5ClockENS_15TerminalProfileE")},
+        {"the terminal's parts and signals",
+         std::make_unique<EntryProbe>(setup.binary,
+                                      "_ZN5sneer16TerminalGuardian5startERK7termiosNSt7__cxx1112"
+                                      "basic_stringIcSt11char_traitsIcESaIcEEES9_S9_")},
+        {"the guardian's fork, raw mode, the tone output",
+         std::make_unique<EntryProbe>(
+             setup.binary, "_ZN5sneer11TextConsoleC2ERNS_8TerminalERNS_5ClockERNS_10ToneOutputE")},
+        {"the console",
+         std::make_unique<EntryProbe>(setup.binary, "_ZN5sneer15ShowTitleScreenERNS_4GameE")},
+    };
+    EntryProbe helloMain(setup.hello, "main");
+    for (const Mark& mark : gameMarks) {
+        const std::string& unavailable = !mark.probe->unavailable().empty()
+                                             ? mark.probe->unavailable()
+                                             : helloMain.unavailable();
+        if (!unavailable.empty()) {
+            rows.push_back({figure, "not measured here: " + unavailable, "", "", kNoTarget});
+            return;
+        }
+    }
+    Starts games;
+    Starts hellos;
+    std::mt19937 shuffle{std::random_device{}()};
+    for (int round = 0; round < kRounds; ++round) {
+        if (std::uniform_int_distribution<int>(0, 1)(shuffle) == 0) {
+            StartOnce({setup.binary}, {}, true, games);
+            StartOnce({setup.hello}, {}, false, hellos);
+        } else {
+            StartOnce({setup.hello}, {}, false, hellos);
+            StartOnce({setup.binary}, {}, true, games);
+        }
+    }
+    std::vector<std::map<pid_t, Instant>> gameHits;
+    for (Mark& mark : gameMarks) gameHits.push_back(mark.probe->hits());
+    const std::map<pid_t, Instant> helloMains = helloMain.hits();
+    // The marks from main on, in order, then the frame; the steps between them, start by start.
+    auto steps = [](const Starts& starts, const std::vector<const std::map<pid_t, Instant>*>& hits,
+                    std::vector<std::vector<double>>& ms) {
+        ms.assign(hits.size(), {});
+        for (const Starts::Shown& start : starts.shown) {
+            std::vector<Instant> at;
+            for (const auto* byPid : hits) {
+                const auto hit = byPid->find(start.pid);
+                if (hit == byPid->end()) break;
+                at.push_back(hit->second);
+            }
+            if (at.size() < hits.size()) continue;
+            at.push_back(start.forked + std::chrono::duration_cast<BenchClock::duration>(
+                                            std::chrono::duration<double, std::milli>(start.ms)));
+            for (std::size_t i = 1; i < at.size(); ++i) ms[i - 1].push_back(Ms(at[i - 1], at[i]));
+        }
+    };
+    std::vector<const std::map<pid_t, Instant>*> gameOrder;
+    for (const auto& hits : gameHits) gameOrder.push_back(&hits);
+    std::vector<std::vector<double>> gameMs;
+    steps(games, gameOrder, gameMs);
+    std::vector<std::vector<double>> helloMs;
+    steps(hellos, {&helloMains, &gameHits[2], &gameHits[3]}, helloMs);
+    if (gameMs[0].size() < kRounds / 2 || helloMs[0].size() < kRounds / 2) {
+        rows.push_back({figure,
+                        Format("%zu of %d game starts with every hit, %zu of the hello's",
+                               gameMs[0].size(), kRounds, helloMs[0].size()),
+                        "", "", kNotMeasured});
+        return;
+    }
+    std::string ours;
+    double total = 0;
+    for (std::size_t i = 0; i < gameMs.size(); ++i) {
+        const double ms = Median(gameMs[i]);
+        total += ms;
+        const char* label = i + 1 < gameMs.size() ? gameMarks[i + 1].label : "the title until the bench has its frame";
+        ours += Format("%s%s %.3f", i == 0 ? "" : ", ", label, ms);
+    }
+    const double helloTotal = Median(helloMs[0]) + Median(helloMs[1]) + Median(helloMs[2]);
+    rows.push_back(
+        {Format("%s, ms, medians of %zu", figure.c_str(), gameMs[0].size()),
+         Format("%s; in all %.3f ms", ours.c_str(), total),
+         Format("C++ + tinfo hello, same rounds: main to setupterm %.3f, setupterm %.3f, the rest "
+                "to its line %.3f; in all %.3f ms",
+                Median(helloMs[0]), Median(helloMs[1]), Median(helloMs[2]), helloTotal),
+         "", kNoTarget});
+}
+
 void Guardian(const BenchSetup& setup, std::vector<Row>& rows) {
     auto game = StartAtTitle(setup.binary);
     const pid_t guardian = GuardianOf(game->pid());
@@ -283,6 +399,7 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
                         Verdict(driver.starts.maxRssKb <= kMaxRssKb)});
     }
     EntryShare(setup, rows);
+    AfterMain(setup, rows);
     Guardian(setup, rows);
 }
 
