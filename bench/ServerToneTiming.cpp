@@ -23,7 +23,7 @@ namespace sneer::bench {
 
 namespace {
 
-constexpr int kProcesses = 5;
+constexpr int kProcesses = 9;
 constexpr int kTones = 10;
 constexpr double kMaxFirstMs = 25;
 
