@@ -46,8 +46,6 @@ void WebPage(const BenchSetup& setup, std::vector<Row>& rows);
 void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows);
 
 // The processes the benchmarks start from this program.
-// Waits on the pty by polling it without a timeout, as a busy count would, for seconds.
-int RunSpinner(double seconds);
 // Plays turns headless and prints its figures as lines "name value".
 int RunHeadless(long turns);
 // Sounds the ten death tones through SdlToneOutput and prints the return times.
