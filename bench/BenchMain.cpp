@@ -1,12 +1,10 @@
 // `make bench`: runs every benchmark against the game binary named on the command line and
 // prints one table. The same program also serves as the reference and helper processes the
-// benchmarks start (--spin, --echo, --hold, --tones, --headless).
+// benchmarks start (--echo, --hold, --tones, --headless).
 // Usage: mean-sneer-bench GAME [--page WEB_PAGE_DIR] [--only NAME...]
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,19 +16,6 @@
 #include "bench/Benchmarks.h"
 
 namespace sneer::bench {
-
-int RunSpinner(double seconds) {
-    // The wait of a game that counts and polls: no deadline, no sleep, the next poll at once.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    volatile long polls = 0;
-    char byte;
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        if (poll(&fd, 1, 0) > 0 && read(STDIN_FILENO, &byte, 1) <= 0) break;
-        polls = polls + 1;
-    }
-    return 0;
-}
 
 namespace {
 
@@ -69,7 +54,6 @@ int main(int argc, char** argv) {
     using namespace sneer::bench;
     if (argc >= 2) {
         const std::string mode = argv[1];
-        if (mode == "--spin") return RunSpinner(argc > 2 ? std::atof(argv[2]) : 10);
         if (mode == "--echo") return RunEcho();
         if (mode == "--hold") return RunHold();
         if (mode == "--tones") return RunTones(argc > 2 ? argv[2] : "");
@@ -78,13 +62,13 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s GAME [--page WEB_PAGE_DIR] "
-                     "[--only idle|bytes|latency|startup|tones|headless|page ...]\n",
+                     "[--only idle|bytes|latency|startup|kills|tones|pipewire|headless|page ...]\n",
                      argv[0]);
         return 2;
     }
     BenchSetup setup{std::filesystem::absolute(argv[1]).string(),
                      std::filesystem::read_symlink("/proc/self/exe").string(), START_UP_REFERENCE,
-                     ""};
+                     START_UP_HELLO, ""};
     std::set<std::string> only;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
@@ -98,8 +82,9 @@ int main(int argc, char** argv) {
         void (*run)(const BenchSetup&, std::vector<Row>&);
     };
     const Benchmark benchmarks[] = {
-        {"startup", StartUp},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
-        {"latency", KeyLatency}, {"tones", ToneTiming}, {"headless", HeadlessSpeed},
+        {"startup", StartUp},    {"kills", KillSweep},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
+        {"latency", KeyLatency}, {"tones", ToneTiming}, {"pipewire", ServerToneTiming},
+        {"headless", HeadlessSpeed},
         {"page", WebPage},
     };
     std::vector<Row> rows;

@@ -14,12 +14,13 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace sneer::bench {
 
 namespace {
 
-constexpr long kDataPages = 8;  // 32 KB a CPU: over a thousand hits, where a run makes 60
+constexpr long kDataPages = 8;  // 32 KB a CPU: over a thousand hits, where a run makes 180
 
 // Where in the file the instruction at the ELF entry point lies: a uprobe is placed by file
 // offset, which in a position-independent program differs from the address.
@@ -40,6 +41,50 @@ std::optional<std::uint64_t> EntryOffset(const std::string& path) {
     return std::nullopt;
 }
 
+// Where in the file the function named symbol starts, from the symbol table (or, in a library
+// without one, the dynamic symbols); nullopt when it has no such symbol.
+std::optional<std::uint64_t> SymbolOffset(const std::string& path, const std::string& symbol) {
+    std::ifstream file(path, std::ios::binary);
+    Elf64_Ehdr header{};
+    if (!file.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+        return std::nullopt;
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    file.seekg(static_cast<std::streamoff>(header.e_shoff));
+    if (!file.read(reinterpret_cast<char*>(sections.data()),
+                   static_cast<std::streamsize>(sections.size() * sizeof(Elf64_Shdr))))
+        return std::nullopt;
+    std::optional<std::uint64_t> address;
+    for (const std::uint32_t type : {SHT_SYMTAB, SHT_DYNSYM}) {
+        for (const Elf64_Shdr& table : sections) {
+            if (table.sh_type != type || table.sh_link >= sections.size() || address) continue;
+            const Elf64_Shdr& names = sections[table.sh_link];
+            std::string strings(names.sh_size, '\0');
+            file.seekg(static_cast<std::streamoff>(names.sh_offset));
+            file.read(strings.data(), static_cast<std::streamsize>(strings.size()));
+            std::vector<Elf64_Sym> symbols(table.sh_size / sizeof(Elf64_Sym));
+            file.seekg(static_cast<std::streamoff>(table.sh_offset));
+            file.read(reinterpret_cast<char*>(symbols.data()),
+                      static_cast<std::streamsize>(symbols.size() * sizeof(Elf64_Sym)));
+            for (const Elf64_Sym& entry : symbols)
+                if (entry.st_name < strings.size() && entry.st_value != 0 &&
+                    ELF64_ST_TYPE(entry.st_info) == STT_FUNC &&
+                    std::strcmp(strings.c_str() + entry.st_name, symbol.c_str()) == 0)
+                    address = entry.st_value;
+        }
+    }
+    if (!address) return std::nullopt;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        file.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+        if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) return std::nullopt;
+        if (segment.p_type == PT_LOAD && *address >= segment.p_vaddr &&
+            *address < segment.p_vaddr + segment.p_filesz)
+            return *address - segment.p_vaddr + segment.p_offset;
+    }
+    return std::nullopt;
+}
+
 // The kernel's number for the uprobe event source; nullopt when it has none.
 std::optional<std::uint32_t> UprobeType() {
     std::ifstream type("/sys/bus/event_source/devices/uprobe/type");
@@ -50,15 +95,17 @@ std::optional<std::uint32_t> UprobeType() {
 
 }  // namespace
 
-EntryProbe::EntryProbe(const std::string& path) : path_(path) {
+EntryProbe::EntryProbe(const std::string& path, const std::string& symbol, bool atReturn)
+    : path_(path) {
     const std::optional<std::uint32_t> type = UprobeType();
-    const std::optional<std::uint64_t> offset = EntryOffset(path);
+    const std::optional<std::uint64_t> offset =
+        symbol.empty() ? EntryOffset(path) : SymbolOffset(path, symbol);
     if (!type) {
         unavailable_ = "this kernel has no uprobes";
         return;
     }
     if (!offset) {
-        unavailable_ = "no entry point found in " + path;
+        unavailable_ = (symbol.empty() ? "no entry point" : symbol) + " not found in " + path;
         return;
     }
     perf_event_attr attr{};
@@ -66,6 +113,7 @@ EntryProbe::EntryProbe(const std::string& path) : path_(path) {
     attr.type = *type;
     attr.config1 = reinterpret_cast<std::uint64_t>(path_.c_str());  // the uprobe's file
     attr.config2 = *offset;                                         // and place in it
+    attr.config = atReturn ? 1 : 0;  // the uprobe source's "retprobe" bit, config:0
     attr.sample_period = 1;
     attr.sample_type = PERF_SAMPLE_TID | PERF_SAMPLE_TIME;
     attr.use_clockid = 1;

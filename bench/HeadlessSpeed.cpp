@@ -36,8 +36,6 @@ constexpr long kTurns = 10'000'000;
 // What the resident set may grow by between the first and the last tenth: the allocator's own
 // bookkeeping. A leak of a single byte a turn would add 9 MB.
 constexpr long kRssSlackKb = 256;
-// A turn without a key: the board delay (20 ms) and the key wait (10000 polls of 40 us).
-constexpr double kIdleTurnSeconds = 0.42;
 
 // Types a key at a random instant in most waits: mostly the direction digits, some Enter (to
 // start games and end the colour answer) and a few other keys. Never "q", which would quit
@@ -150,7 +148,7 @@ void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows) {
     rows.push_back({"Headless turns per second (10 M turns of random play, fake clock)",
                     Format("%.0f turns/s (%.1f s, %s games, %s h of game time)", turns / seconds,
                            seconds, figures["games"].c_str(), figures["game_hours"].c_str()),
-                    Format("real play: %.1f turns/s without keys", 1 / kIdleTurnSeconds), "", ""});
+                    "none: nothing else plays these turns", "", ""});
     std::istringstream tenths(figures["rss_tenths"]);
     std::vector<long> rss{std::istream_iterator<long>(tenths), std::istream_iterator<long>()};
     const long rssFirst = rss.empty() ? 0 : rss.front();

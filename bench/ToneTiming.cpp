@@ -53,6 +53,11 @@ public:
     void finish(const Screen&) override {}
 };
 
+// The steady clock's instants are the kernel's CLOCK_MONOTONIC, the same in every process.
+long long SinceEpochNs(std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
 double ModelReturnMs(int call) { return call <= 2 ? 0 : kStepsPerTick * (call - 2) * kStepMs; }
 
 // From the call to the device's first samples of the run it began; -1 if it never took any.
@@ -103,12 +108,14 @@ int RunTones(const std::string&) {
         console.Idle(std::chrono::milliseconds(800));
         if (!WaitForDeviceShut(output)) return 1;
         std::printf("opened %ld\n", output.finishedOpenAttempts());
+        std::printf("firstCalledNs %lld\n", static_cast<long long>(SinceEpochNs(firstCalled)));
         std::printf("firstRunHeardAfter %.3f\n", HeardAfterMs(output, firstCalled));
         // A later run opens the device again, into a file of its own: the first one's is done.
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         const auto laterCalled = std::chrono::steady_clock::now();
         console.PlayTone(100, 1);
         console.Idle(std::chrono::milliseconds(300));
+        std::printf("laterCalledNs %lld\n", static_cast<long long>(SinceEpochNs(laterCalled)));
         std::printf("laterRunHeardAfter %.3f\n", HeardAfterMs(output, laterCalled));
     }
     for (int call = 0; call < kTones; ++call)

@@ -25,7 +25,10 @@ case "${1:-build}" in
   test) packages="$build libgtest-dev libvterm-dev tmux clang libclang-rt-dev valgrind man-db locales iwyu \
     dpkg-dev file git lintian desktop-file-utils appstream librsvg2-bin $web" ;;
   fuzz) packages="$build clang libclang-rt-dev" ;;
-  bench) packages="$build libvterm-dev $web" ;;
+  # bench: its own PipeWire server (pw-record and pw-link are in pipewire-bin; wireplumber needs a
+  # session bus, dbus-daemon) for the first tone, and worm and robots (bsdgames) beside the game.
+  bench) packages="$build libvterm-dev pipewire pipewire-bin wireplumber pipewire-pulse \
+    dbus-daemon bsdgames $web" ;;
   web) packages="$web" ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's runtime dependencies; git dates its files.
   package) packages="$build dpkg-dev file git" ;;

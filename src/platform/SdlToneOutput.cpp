@@ -35,9 +35,12 @@ constexpr long long kStepsPerFiveSeconds = 2913;
 static_assert(kStepsPerFiveSeconds - kToneStepsPerSecond * 5 < 1e-9 &&
               kStepsPerFiveSeconds - kToneStepsPerSecond * 5 > -1e-9);
 
-// 1024 frames (21 ms) at a time: the fewest wake-ups while sounding. Latency does not matter,
-// since the console keeps the timing and the tones only follow it.
-constexpr int kBufferFrames = 1024;
+// 256 frames (5.3 ms) at a time. A sound server runs its whole graph at the smallest buffer any
+// stream asks for, and the first tone waits for one of them to pass through the server before it
+// is heard: on PipeWire 1024 frames made the first tone of a death 53 ms late, 256 make it about
+// 20 ms. The cost, some 190 wake-ups a second, is paid only while a run sounds: between runs the
+// device is shut and nothing wakes.
+constexpr int kBufferFrames = 256;
 // Loud enough to hear, well clear of clipping after the sound server's mixing.
 constexpr std::int16_t kAmplitude = 6000;
 // The device's own buffers still play the last samples after the callback has handed them over;

@@ -130,11 +130,11 @@ TEST_F(SdlToneOutputTest, DeathTonesAreTenGaplessTicksAlternatingHundredAndFifty
 // A death as the game plays it, from the turn loop's hand-over on: the console paces the ten
 // calls and the real output renders them on SDL's threads, nothing faked but the terminal and the
 // clock. This is also the program that runs under memcheck and helgrind. The file is written in
-// real time here (a 1024-frame buffer every 21 ms), so that the game has the time between its
+// real time here (a 256-frame buffer every 5 ms), so that the game has the time between its
 // calls that a sound card gives it: at 20 times that speed a tone of 57 ms is over in 3 ms, less
 // than the game may take between two calls under memcheck on a busy machine.
 TEST_F(SdlToneOutputTest, AScriptedDeathSoundsItsTonesThroughTheConsole) {
-    setenv("SDL_DISKAUDIODELAY", "21", 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
     testing::PlayRig rig(output());
     rig.PutEnemy(1, 3, 2, CellCode::Dollar);
     rig.state.cell(2, 2) = CellCode::Player;
