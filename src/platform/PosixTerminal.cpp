@@ -126,13 +126,14 @@ PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
     : clock_(clock), profile_(std::move(profile)), parts_(std::make_unique<Parts>(profile_.caps)) {
     if (tcgetattr(STDIN_FILENO, &parts_->saved) != 0)
         throw std::runtime_error("standard input is not a terminal");
-    // Before any other thread exists, so that the sound thread inherits the blocked signals.
-    parts_->signals = InstallSignalHandlers();
-    // Also before any other thread: the guardian is forked with a copy of the settings.
+    // Before any other thread: the guardian is forked with a copy of the settings. First, as it
+    // may refuse, and then nothing is left to undo.
     const CursorControl& cursor = profile_.caps.cursor;
     parts_->guardian.start(parts_->saved,
                            profile_.resetAttributes + profile_.keypadOff + cursor.show,
                            cursor.shapeReset, cursor.colourReset);
+    // Also before any other thread exists, so that the sound thread inherits the blocked signals.
+    parts_->signals = InstallSignalHandlers();
     enterRawMode();
     querySize();
 }
