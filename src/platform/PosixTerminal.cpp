@@ -61,6 +61,12 @@ timespec ToTimespec(Nanos duration) {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
+// How long the terminal may take none of the give-back at the end before the guardian is left
+// to give it back instead: a terminal that has stopped reading would otherwise keep the program
+// from ending. The guardian waits for it as long as it takes; the program's give-back is small,
+// so a terminal that is only slow (a slow link) takes some of it well within this.
+constexpr std::chrono::milliseconds kGiveBackStall{200};
+
 // Keys typed during a hold are kept up to this many bytes, as many as the kernel's own input
 // buffer of a terminal holds; the rest is read and dropped. The console keeps no more than 15
 // keys of them, which this holds many times over, with room for the replies to the game's own
@@ -162,7 +168,16 @@ void PosixTerminal::leaveRawMode() {
                          : profile_.resetAttributes + profile_.caps.cursor.show;
     }
     out += profile_.keypadOff;
-    WriteAll(STDOUT_FILENO, out);
+    std::string_view rest = out;
+    WriteEnd end = WriteEnd::Interrupted;
+    while (end == WriteEnd::Interrupted)
+        end = WriteWaiting(STDOUT_FILENO, rest, kGiveBackStall, nullptr);
+    if (end == WriteEnd::Stalled && restored_) {
+        // Ending, with a terminal that takes nothing: the settings stay raw and the guardian,
+        // told of no end, gives the terminal back once it reads again, as after a death.
+        guardianGivesBack_ = true;
+        return;
+    }
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
     SetAttributes(TCSAFLUSH, parts_->saved);
     raw_ = false;
@@ -174,7 +189,11 @@ void PosixTerminal::restore() {
     restored_ = true;
     leaveRawMode();
     // Only now that the terminal is back: a death while giving it back still leaves it sane.
-    parts_->guardian.release();
+    if (guardianGivesBack_) {
+        parts_->guardian.leaveTerminal();
+    } else {
+        parts_->guardian.release();
+    }
     stderr_.putBack();
     RemoveSignalHandlers(parts_->signals);
 }
@@ -218,8 +237,18 @@ void PosixTerminal::draw(std::string frame) {
         guardianNoticeRows_ = parts_->renderer.noticeRows();
         parts_->guardian.noticeRows(guardianNoticeRows_);
     }
-    WriteAll(STDOUT_FILENO, frame);
+    writeFrame(frame);
     unseen_ = !parts_->renderer.showsScreen();
+}
+
+void PosixTerminal::writeFrame(std::string_view bytes) {
+    while (WriteWaiting(STDOUT_FILENO, bytes, kNever, &parts_->signals.waitMask) ==
+           WriteEnd::Interrupted) {
+        // Only a signal that ends the program is acted on in the middle of a frame; a resize or
+        // a stop waits for the frame's end.
+        for (int signalNumber : kEndingSignals)
+            if ((PendingSignals() & SignalBit(signalNumber)) != 0) actOnSignals();
+    }
 }
 
 void PosixTerminal::repaint() {
@@ -417,7 +446,7 @@ void PosixTerminal::awaitReplies() {
 }
 
 void PosixTerminal::bell() {
-    if (!restored_) WriteAll(STDOUT_FILENO, "\a");
+    if (!restored_) writeFrame("\a");
 }
 
 void PosixTerminal::finish(const Screen& screen) {
@@ -425,8 +454,8 @@ void PosixTerminal::finish(const Screen& screen) {
     lastScreen_ = screen;
     presented_ = true;
     // The last frame shows blinking cells lit: the program no longer blinks them.
-    WriteAll(STDOUT_FILENO, parts_->renderer.frame(screen, true, rows_, columns_) +
-                                parts_->renderer.finish(screen));
+    writeFrame(parts_->renderer.frame(screen, true, rows_, columns_) +
+               parts_->renderer.finish(screen));
     finishWritten_ = true;
     restore();
 }

@@ -303,4 +303,11 @@ void TerminalGuardian::release() {
     pid_ = -1;
 }
 
+void TerminalGuardian::leaveTerminal() {
+    if (pid_ < 0) return;
+    close(socket_);
+    socket_ = -1;
+    pid_ = -1;
+}
+
 }  // namespace sneer

@@ -48,6 +48,10 @@ public:
     // Tells the guardian that the terminal has been given back, so it ends without touching
     // the terminal, and reaps it: no guardian outlives this call (idempotent).
     void release();
+    // Leaves the guardian to give the terminal back, as after a death, once the program's end of
+    // the socket is closed, and does not wait for it: it may wait long for a terminal that has
+    // stopped reading.
+    void leaveTerminal();
 
     static constexpr std::size_t kMostShapeBytes = 32;
 
