@@ -27,6 +27,7 @@ constexpr FamilyName kFamilyNames[] = {
     {"mlterm", TerminalFamily::Mlterm},
     {"foot", TerminalFamily::Foot},
     {"wezterm", TerminalFamily::Wezterm},
+    {"konsole", TerminalFamily::Konsole},
     {"screen", TerminalFamily::Screen},
     {"tmux", TerminalFamily::Tmux},
     {"linux", TerminalFamily::Linux},
@@ -43,6 +44,17 @@ const PcKey* KeyOfCapability(std::string_view capability) {
 // (a typed character, Enter, Backspace, Tab or Ctrl+C, which leave the game and the question),
 // and Esc alone would take the Esc key. A hand-made entry can hold such strings.
 bool KeyStringOfItsOwn(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1b'; }
+
+// The entry's cnorm without the cursor's blink mode: xterm's and alacritty's entries turn the
+// blink off there (DECRST 12), kitty's turns it on, and the game never changes the blink, so the
+// cursor shown keeps the blink the user gave it. A blinking cursor in alacritty or xterm -bc
+// came back steady after every end that had changed no shape.
+std::string ShowWithoutBlinkMode(std::string show) {
+    for (const std::string_view mode : {"\x1b[?12l", "\x1b[?12h"})
+        for (std::size_t at = show.find(mode); at != std::string::npos; at = show.find(mode))
+            show.erase(at, mode.size());
+    return show.empty() ? CursorControl{}.show : show;
+}
 
 // What each family does beyond what its entry may say, one family a row.
 struct FamilyHabits {
@@ -68,7 +80,8 @@ struct FamilyHabits {
 // DECRQSS nor OSC 12's query and ignores OSC 112, so nothing it does to the cursor could be given
 // back: its cursor is left alone. st starts with a steady block. In VTE (its DECSCUSR 0 is
 // "the terminal's default"), kitty (0: the configured shape and blink), alacritty (0: the
-// configured style), foot and wezterm 0 is the user's own, and tmux reads it as its default,
+// configured style), Konsole (0: its profile's shape and blink; it answers DA1 but not DECRQSS,
+// so it is known by KONSOLE_VERSION), foot and wezterm 0 is the user's own, and tmux reads it as its default,
 // which it passes on as the outer terminal's reset. The Linux console would print DECSCUSR's
 // final 'q'; it has cursor sizes of its own (cvvis, cnorm). mlterm takes DECSCUSR, but draws its
 // underline and bar in the window's own foreground, black by default, which no setting it takes
@@ -86,6 +99,7 @@ constexpr FamilyHabits kFamilyHabits[] = {
     {TerminalFamily::Alacritty, true,  "\x1b[0 q", false, true,  false},
     {TerminalFamily::Foot,      true,  "\x1b[0 q", false, true,  false},
     {TerminalFamily::Wezterm,   true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Konsole,   true,  "\x1b[0 q", false, false, false},
     {TerminalFamily::Screen,    false, "",         false, false, true},
     {TerminalFamily::Tmux,      true,  "\x1b[0 q", false, true,  false},
 };
@@ -156,6 +170,8 @@ TerminalFamily FamilyOf(const TerminalIdentity& identity) {
     if (term == "st") family = TerminalFamily::St;
     // VTE terminals call themselves xterm.
     if (identity.vteVersion && family == TerminalFamily::Xterm) family = TerminalFamily::Vte;
+    if (identity.konsoleVersion && family == TerminalFamily::Xterm)
+        family = TerminalFamily::Konsole;
     if (identity.insideTmux && family == TerminalFamily::Screen) family = TerminalFamily::Tmux;
     return family;
 }
@@ -174,7 +190,7 @@ TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry&
         profile.caps.lastColumnWraps = entry.autoMargins && !entry.ignoresNewlineAtMargin;
         if (!entry.hideCursor.empty()) cursor.hide = entry.hideCursor;
         cursor.hideable = !entry.hideCursor.empty();
-        if (!entry.normalCursor.empty()) cursor.show = entry.normalCursor;
+        if (!entry.normalCursor.empty()) cursor.show = ShowWithoutBlinkMode(entry.normalCursor);
         if (!entry.resetAttributes.empty()) profile.resetAttributes = entry.resetAttributes;
         // Both or neither: a mode turned on must be turned off again.
         if (!entry.keypadOn.empty() && !entry.keypadOff.empty()) {
@@ -199,6 +215,7 @@ TerminalProfile LoadTerminalProfile(int fd) {
     const char* term = std::getenv("TERM");
     if (term != nullptr) identity.term = term;
     identity.vteVersion = std::getenv("VTE_VERSION") != nullptr;
+    identity.konsoleVersion = std::getenv("KONSOLE_VERSION") != nullptr;
     identity.insideTmux = std::getenv("TMUX") != nullptr;
     identity.insideScreen = std::getenv("STY") != nullptr;
     identity.charsets = QueryLocaleCharsets();

@@ -404,8 +404,8 @@ std::string Renderer::finish(const Screen& screen) {
     out += kEraseBelow;
     out += caps_.cursor.show;
     cursorVisible_ = Visibility::Shown;
-    // After the show: xterm's cnorm also sends DECRST 12, which terminals that take it as the
-    // blink itself (libvterm, say) would read as a steady cursor over the style given back.
+    // After the show: a show that sets a shape of its own (the Linux console's cnorm) would undo
+    // the style given back.
     out += cursorGiveBack();
     return out;
 }

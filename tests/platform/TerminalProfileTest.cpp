@@ -187,6 +187,13 @@ TerminalIdentity Who(const char* term, bool vteVersion = false, bool insideTmux 
     return identity;
 }
 
+// Konsole: TERM=xterm-256color and KONSOLE_VERSION.
+TerminalIdentity Konsole() {
+    TerminalIdentity identity = Who("xterm-256color");
+    identity.konsoleVersion = true;
+    return identity;
+}
+
 struct FamilyCase {
     const char* what;
     TerminalIdentity identity;
@@ -215,6 +222,9 @@ TEST(TerminalProfile, CursorShapeAndColourByFamily) {
          TerminalFamily::Vte, "\x1b[2 q", "\x1b[0 q", true},
         {"VTE with xterm's entry, whose Se is a steady block", Who("xterm-256color", true),
          EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Vte, "\x1b[2 q", "\x1b[0 q",
+         true},
+        {"Konsole calling itself xterm: 0 is its profile's cursor", Konsole(),
+         EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Konsole, "\x1b[2 q", "\x1b[0 q",
          true},
         {"kitty without its entry", Who("xterm-kitty"), TerminfoEntry{}, TerminalFamily::Kitty,
          "\x1b[2 q", "\x1b[0 q", true},
@@ -261,6 +271,7 @@ TEST(TerminalProfile, TheCursorStyleIsAskedOnlyOfXterm) {
         {"GNU screen", Who("screen-256color"), false},
         {"VTE", Who("xterm-256color", true), false},
         {"kitty", Who("xterm-kitty"), false},
+        {"Konsole", Konsole(), false},
         {"urxvt", Who("rxvt-unicode-256color"), false},
         {"tmux", Who("tmux-256color"), false},
     };
