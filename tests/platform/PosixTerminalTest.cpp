@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "platform/PosixTerminal.h"
-#include "terminal/Renderer.h"
 #include "platform/SteadyClock.h"
+#include "terminal/Renderer.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace sneer::testing {
