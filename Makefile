@@ -67,7 +67,7 @@ test-plain:
 ## make check T=REGEX  build with the tests and run those whose name matches (ctest -R REGEX)
 check:
 	@$(MAKE) --no-print-directory build WITH_TESTS=ON
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(T)')
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(T),-R '$(value T)')
 
 
 ## make test-asan      every test again, built with AddressSanitizer and UBSan, in build-asan/
