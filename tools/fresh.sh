@@ -186,7 +186,9 @@ try() {
     fi
   done
   if [ -n "$ok" ]; then
-    echo "$name passed in $(elapsed "$t") s"
+    # What the try added to the root: packages, the clone and its build folders (the downloaded
+    # packages are in the shared archive cache, not in it).
+    echo "$name passed in $(elapsed "$t") s, $(du -smx "$scratch/$name/upper" | cut -f1) MB added to the root"
     passed=$((passed + 1))
   else
     failed+=("$name ($title)")
