@@ -208,7 +208,7 @@ as_player() { run_in "$1" "$2" "su player -c 'cd ~/mean-sneer && $3'"; }
 # otherwise it must have failed with exactly one line starting with PREFIX, which is then run
 # as printed (the user answering apt-get's question) and COMMAND once more, which must work.
 printed_line() {
-  local out=$scratch/user.log line
+  local out=$scratch/printed.log line
   rm -f "$out"
   if as_player "$1" "$out" "$3"; then
     cat "$out" >>"$2"
