@@ -179,11 +179,14 @@ try() {
   t=$(date +%s)
   echo "== $name: $title"
   m=$(new_overlay "$name")
+  local step_started
   for step in "$@"; do
+    step_started=$(date +%s)
     if ! "$step" "$m" "$log"; then
       ok=
       break
     fi
+    echo "  $step: $(elapsed "$step_started") s"
   done
   if [ -n "$ok" ]; then
     # What the try added to the root: packages, the clone and its build folders (the downloaded
