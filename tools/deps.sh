@@ -10,10 +10,10 @@ set -eu
 build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 # A real X terminal on a virtual display, and the tools that photograph and drive it.
 screenshots="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool"
-# The page: emscripten builds it and npm fetches the terminal emulator it draws in; chromium
+# The page: emscripten builds it (configured by cmake) and npm fetches the terminal emulator it draws in; chromium
 # (in $page_runs) runs it for the tests and benchmarks only. An npm already on the PATH counts:
 # NodeSource's nodejs bundles its own, which Debian's npm package conflicts with.
-web="emscripten nodejs"
+web="cmake emscripten nodejs"
 command -v npm >/dev/null 2>&1 || web="$web npm"
 page_runs="$web chromium"
 case "${1:-build}" in

@@ -5,8 +5,9 @@
 #   user:  a normal user's make prints su's line; with sudo, make, make package, make web and
 #          make test's packages each print sudo's line, which is run, and then work
 #   try 1: make run on a pseudo-terminal to the title screen, q (exit 0); make test; make run again
-#   try 2: make package, apt-get install --no-install-recommends ./the.deb (no SDL, no ALSA),
-#          /usr/games/mean-sneer to its title, q
+#   try 2: make package
+#   install: on another fresh root, apt-get install --no-install-recommends ./the.deb (so no SDL,
+#          no ALSA), /usr/games/mean-sneer to its title, q
 #   try 3: make web first, then make
 #   then piuparts on try 2's package: installed, removed and purged, nothing left behind.
 # The root is made once with mmdebstrap and kept in a folder of its own ($FRESH_CACHE); every try
@@ -201,7 +202,7 @@ try() {
     echo "FAILED: $name ($title), at '$step', after $(elapsed "$t") s"
   fi
   if [ "$name" = try2 ] && [ -n "$ok" ]; then
-    cp "$m"/root/mean-sneer/build/*.deb "$scratch/"
+    cp "$m"/root/mean-sneer/build/mean-sneer_1.0.0_amd64.deb "$scratch/"
   fi
   umount -R -l "$m"
 }
@@ -259,15 +260,20 @@ make_test() {
   fi
 }
 make_package() { run_in "$1" "$2" "cd mean-sneer && make package"; }
-# The package's own line, without the recommended SDL and ALSA: the game must start and play
-# in silence.
+# The package made in try2, on a root that has never built it (so has no SDL and no ALSA), with
+# the package's own line, without the recommended SDL and ALSA: the game must start, in silence.
 install_package() {
+  [ -f "$scratch/mean-sneer_1.0.0_amd64.deb" ] || { echo "no package from try2" >>"$2"; return 1; }
+  cp "$scratch/mean-sneer_1.0.0_amd64.deb" "$1/root/"
   run_in "$1" "$2" "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-    --no-install-recommends ./mean-sneer/build/mean-sneer_1.0.0_amd64.deb" || return 1
-  if run_in "$1" "$2" "dpkg-query -W libsdl2-2.0-0"; then
-    echo "SDL came with the package: it should be a recommendation only" >>"$2"
-    return 1
-  fi
+    --no-install-recommends ./mean-sneer_1.0.0_amd64.deb" || return 1
+  local library
+  for library in libsdl2-2.0-0 libasound2; do
+    if run_in "$1" "$2" "dpkg-query -W $library"; then
+      echo "$library came with the package: it should be a recommendation only" >>"$2"
+      return 1
+    fi
+  done
 }
 make_web() { run_in "$1" "$2" "cd mean-sneer && make web"; }
 make_build() { run_in "$1" "$2" "cd mean-sneer && make"; }
@@ -283,8 +289,9 @@ else
   try user "a normal user's lines: su's, then sudo's for make, make package, make web, make test" \
     user_lines
   try try1 "as root: clone, make run, make test, make run again" clone make_run make_test make_run
-  try try2 "as root: make package, apt-get install without recommends, start the installed game" \
-    clone make_package install_package installed_game
+  try try2 "as root: make package" clone make_package
+  try install "as root, on a root that never built it: apt-get install --no-install-recommends \
+the package, start the installed game" install_package installed_game
   try try3 "as root: make web first, then make" clone make_web make_build
   if deb=$(ls "$scratch"/*.deb 2>/dev/null); then
     t=$(date +%s)
