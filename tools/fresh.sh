@@ -269,7 +269,8 @@ install_package() {
     --no-install-recommends ./mean-sneer_1.0.0_amd64.deb" || return 1
   local library
   for library in libsdl2-2.0-0 libasound2; do
-    if run_in "$1" "$2" "dpkg-query -W $library"; then
+    # Known from the package lists, dpkg-query names it even when it is not installed.
+    if run_in "$1" "$2" "dpkg-query -W -f='\${db:Status-Status}\n' $library | grep -qx installed"; then
       echo "$library came with the package: it should be a recommendation only" >>"$2"
       return 1
     fi
