@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sneer::bench {
@@ -29,27 +30,49 @@ inline std::string Verdict(bool met) { return met ? "met" : "missed"; }
 inline const std::string kNoTarget = "no target";
 inline const std::string kNotMeasured = "NOT MEASURED";
 
-// Prints the rows as a Markdown table, so it can go into the README as it is.
+// Prints each row as a block that fits 100 columns: the figure with its verdict at the right
+// margin, then the measured value, the reference and the target, each wrapped at word breaks.
 inline void PrintTable(const std::vector<Row>& rows) {
-    std::vector<std::size_t> width = {6, 8, 9, 6, 7};
-    auto widen = [&](const Row& row) {
-        const std::string* cells[] = {&row.figure, &row.measured, &row.reference, &row.target,
-                                      &row.verdict};
-        for (int i = 0; i < 5; ++i) width[i] = std::max(width[i], cells[i]->size());
+    constexpr std::size_t kColumns = 100;
+    // Columns, not bytes: the figures hold UTF-8 (×, −, …).
+    auto columns = [](const std::string& text) {
+        std::size_t n = 0;
+        for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+        return n;
     };
-    for (const Row& row : rows) widen(row);
-    auto line = [&](const std::string& a, const std::string& b, const std::string& c,
-                    const std::string& d, const std::string& e) {
-        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", int(width[0]), a.c_str(),
-                    int(width[1]), b.c_str(), int(width[2]), c.c_str(), int(width[3]), d.c_str(),
-                    int(width[4]), e.c_str());
+    auto wrap = [&](const std::string& text, std::size_t width) {
+        std::vector<std::string> lines(1);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(start, end - start);
+            if (!lines.back().empty() && columns(lines.back()) + 1 + columns(word) > width)
+                lines.emplace_back();
+            if (!lines.back().empty()) lines.back() += ' ';
+            lines.back() += word;
+            start = end + 1;
+        }
+        return lines;
     };
-    line("Figure", "Measured", "Reference", "Target", "Verdict");
-    line(std::string(width[0], '-'), std::string(width[1], '-'), std::string(width[2], '-'),
-         std::string(width[3], '-'), std::string(width[4], '-'));
-    for (const Row& row : rows)
-        line(row.figure, row.measured, row.reference, row.target,
-             row.verdict.empty() ? kNoTarget : row.verdict);
+    for (const Row& row : rows) {
+        const std::string verdict = row.verdict.empty() ? kNoTarget : row.verdict;
+        std::vector<std::string> figure = wrap(row.figure, kColumns - columns(verdict) - 2);
+        std::printf("%s%*s%s\n", figure[0].c_str(),
+                    int(kColumns - columns(figure[0]) - columns(verdict)), "", verdict.c_str());
+        for (std::size_t i = 1; i < figure.size(); ++i) std::printf("%s\n", figure[i].c_str());
+        const std::pair<const char*, const std::string*> parts[] = {
+            {"measured", &row.measured}, {"reference", &row.reference}, {"target", &row.target}};
+        for (const auto& [label, text] : parts) {
+            if (text->empty()) continue;
+            const char* head = label;
+            for (const std::string& line : wrap(*text, kColumns - 13)) {
+                std::printf("  %-10s %s\n", head, line.c_str());
+                head = "";
+            }
+        }
+        std::printf("\n");
+    }
     std::fflush(stdout);
 }
 

@@ -58,15 +58,15 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackagingEpoch.cmake)
 set(CPACK_MEAN_SNEER_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-# SDL and ALSA are named by hand: the game loads them at run time, and dpkg-shlibdeps sees only
-# the libraries a binary is linked with.
-set(runtime_opened "libsdl2-2.0-0, libasound2")
+# SDL and ALSA are only recommended, and named by hand: the game loads them when the first tone
+# sounds and plays on in silence without them, and dpkg-shlibdeps sees only the libraries a
+# binary is linked with.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libasound2")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${runtime_opened}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6, ${runtime_opened}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
 endif()
 include(CPack)
 

@@ -2,8 +2,13 @@
 # make fresh: the ways in tried as a new user would, as root on a fresh Debian 12 (bookworm)
 # that holds only minbase, git, make and ca-certificates, in a clone of the commit checked out
 # (HEAD: the work tree's own changes are not in it).
+#   user:  a normal user's make prints su's line; with sudo, make, make package, make web and
+#          make test's packages each print sudo's line, which is run, and then work
 #   try 1: make run on a pseudo-terminal to the title screen, q (exit 0); make test; make run again
-#   try 2: make package, apt-get install ./the.deb, /usr/games/mean-sneer to its title, q
+#   try 2: make package
+#   install: on another fresh root, apt-get install --no-install-recommends ./the.deb (so no SDL,
+#          no ALSA), /usr/games/mean-sneer to its title, q
+#   try 3: make web first, then make
 #   then piuparts on try 2's package: installed, removed and purged, nothing left behind.
 # The root is made once with mmdebstrap and kept in a folder of its own ($FRESH_CACHE); every try
 # runs on a throwaway overlay of it, and all tries share one apt archive cache there, so that a
@@ -175,14 +180,19 @@ try() {
   t=$(date +%s)
   echo "== $name: $title"
   m=$(new_overlay "$name")
+  local step_started
   for step in "$@"; do
+    step_started=$(date +%s)
     if ! "$step" "$m" "$log"; then
       ok=
       break
     fi
+    echo "  $step: $(elapsed "$step_started") s"
   done
   if [ -n "$ok" ]; then
-    echo "$name passed in $(elapsed "$t") s"
+    # What the try added to the root: packages, the clone and its build folders (the downloaded
+    # packages are in the shared archive cache, not in it).
+    echo "$name passed in $(elapsed "$t") s, $(du -smx "$scratch/$name/upper" | cut -f1) MB added to the root"
     passed=$((passed + 1))
   else
     failed+=("$name ($title)")
@@ -192,28 +202,51 @@ try() {
     echo "FAILED: $name ($title), at '$step', after $(elapsed "$t") s"
   fi
   if [ "$name" = try2 ] && [ -n "$ok" ]; then
-    cp "$m"/root/mean-sneer/build/*.deb "$scratch/"
+    cp "$m"/root/mean-sneer/build/mean-sneer_1.0.0_amd64.deb "$scratch/"
   fi
   umount -R -l "$m"
 }
 
-# A normal user's make run, make test and make package each stop at once and print the one
-# apt-get line to run.
-apt_line_for_users() {
-  local target out=$scratch/user.log
+as_player() { run_in "$1" "$2" "su player -c 'cd ~/mean-sneer && $3'"; }
+# printed_line ROOT LOG COMMAND PREFIX: runs COMMAND as the user; true when it works at once;
+# otherwise it must have failed with exactly one line starting with PREFIX, which is then run
+# as printed (the user answering apt-get's question) and COMMAND once more, which must work.
+printed_line() {
+  local out=$scratch/printed.log line
+  rm -f "$out"
+  if as_player "$1" "$out" "$3"; then
+    cat "$out" >>"$2"
+    echo "$3 worked at once: the packages were in" >>"$2"
+    return 0
+  fi
+  cat "$out" >>"$2"
+  if [ "$(grep -c "^  $4" "$out")" -ne 1 ]; then
+    echo "$3 as a user did not stop at one line starting with '$4'" >>"$2"
+    return 1
+  fi
+  line=$(grep "^  $4" "$out" | sed 's/^  //')
+  [ "$4" = "su -c" ] && return 0
+  printf '%s\n' "$line" >"$1/tmp/line.sh"
+  run_in "$1" "$2" "su player -c 'yes | DEBIAN_FRONTEND=noninteractive sh /tmp/line.sh'" || return 1
+  as_player "$1" "$2" "$3"
+}
+# A normal user: without sudo, make prints su's line; then, with sudo and the package lists as
+# empty as a new machine's, make, make package, make web and make test's packages (its first
+# step, tools/deps.sh test; the tests themselves run in try1, as root) each print sudo's line,
+# which then makes them work.
+user_lines() {
   run_in "$1" "$2" "useradd -m player && cp source.bundle /tmp/" || return 1
   run_in "$1" "$2" "su player -c 'git -c advice.detachedHead=false clone -q /tmp/source.bundle ~/mean-sneer'" ||
     return 1
-  for target in run test package; do
-    rm -f "$out"
-    if run_in "$1" "$out" "su player -c 'cd ~/mean-sneer && make $target'"; then
-      echo "make $target passed for a user without the packages" >>"$out"
-    fi
-    cat "$out" >>"$2"
-    if [ "$(grep -c '^  sudo apt-get install ' "$out")" -ne 1 ] || ! grep -q 'Error 1$' "$out"; then
-      echo "make $target as a user did not stop at one apt-get line" >>"$2"
-      return 1
-    fi
+  printed_line "$1" "$2" make "su -c" || return 1
+  # sudo for the user, and the lists emptied again, as on a new machine whose user has sudo.
+  run_in "$1" "$2" "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq sudo \
+    && rm -rf /var/lib/apt/lists/* && printf '%s\n' 'Defaults env_keep += DEBIAN_FRONTEND' \
+    'player ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/player && chmod 440 /etc/sudoers.d/player" ||
+    return 1
+  local target
+  for target in make "make package" "make web" "tools/deps.sh test"; do
+    printed_line "$1" "$2" "$target" "sudo apt-get update && sudo apt-get install " || return 1
   done
 }
 clone() { run_in "$1" "$2" "git -c advice.detachedHead=false clone -q source.bundle mean-sneer && git -C mean-sneer log --oneline -1"; }
@@ -227,9 +260,24 @@ make_test() {
   fi
 }
 make_package() { run_in "$1" "$2" "cd mean-sneer && make package"; }
+# The package made in try2, on a root that has never built it (so has no SDL and no ALSA), with
+# the package's own line, without the recommended SDL and ALSA: the game must start, in silence.
 install_package() {
-  run_in "$1" "$2" "DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./mean-sneer/build/mean-sneer_*.deb"
+  [ -f "$scratch/mean-sneer_1.0.0_amd64.deb" ] || { echo "no package from try2" >>"$2"; return 1; }
+  cp "$scratch/mean-sneer_1.0.0_amd64.deb" "$1/root/"
+  run_in "$1" "$2" "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+    --no-install-recommends ./mean-sneer_1.0.0_amd64.deb" || return 1
+  local library
+  for library in libsdl2-2.0-0 libasound2; do
+    # Known from the package lists, dpkg-query names it even when it is not installed.
+    if run_in "$1" "$2" "dpkg-query -W -f='\${db:Status-Status}\n' $library | grep -qx installed"; then
+      echo "$library came with the package: it should be a recommendation only" >>"$2"
+      return 1
+    fi
+  done
 }
+make_web() { run_in "$1" "$2" "cd mean-sneer && make web"; }
+make_build() { run_in "$1" "$2" "cd mean-sneer && make"; }
 installed_game() { on_pty "$1" "$2" "/usr/games/mean-sneer" 60; }
 
 if [ "${1-}" = -c ]; then
@@ -239,10 +287,13 @@ if [ "${1-}" = -c ]; then
   [ ${#failed[@]} -gt 0 ] || cat "$scratch/custom.log"
 else
   echo "trying commit $commit on a fresh Debian 12 (make test with FUZZ_SECONDS=$fuzz_seconds)"
-  try try1 "a user's apt-get lines, clone, make run, make test, make run again" \
-    apt_line_for_users clone make_run make_test make_run
-  try try2 "make package, apt-get install, start the installed game" clone make_package \
-    install_package installed_game
+  try user "a normal user's lines: su's, then sudo's for make, make package, make web, make test" \
+    user_lines
+  try try1 "as root: clone, make run, make test, make run again" clone make_run make_test make_run
+  try try2 "as root: make package" clone make_package
+  try install "as root, on a root that never built it: apt-get install --no-install-recommends \
+the package, start the installed game" install_package installed_game
+  try try3 "as root: make web first, then make" clone make_web make_build
   if deb=$(ls "$scratch"/*.deb 2>/dev/null); then
     t=$(date +%s)
     echo "== piuparts: install, remove and purge $(basename "$deb") in a copy of the root"

@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "platform/PosixTerminal.h"
+#include "platform/SteadyClock.h"
 #include "terminal/ByteTerminal.h"
 #include "terminal/Renderer.h"
-#include "platform/SteadyClock.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace sneer::testing {

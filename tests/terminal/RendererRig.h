@@ -2,7 +2,6 @@
 // Coordinates: screen rows/columns for Put; terminal rows/columns for the VtermScreen.
 #pragma once
 
-
 #include <cstdint>
 #include <string>
 #include <string_view>
