@@ -82,10 +82,9 @@ int main(int argc, char** argv) {
         void (*run)(const BenchSetup&, std::vector<Row>&);
     };
     const Benchmark benchmarks[] = {
-        {"startup", StartUp},    {"kills", KillSweep},    {"idle", IdleCpu},     {"bytes", TerminalBytes},
-        {"latency", KeyLatency}, {"tones", ToneTiming}, {"pipewire", ServerToneTiming},
-        {"headless", HeadlessSpeed},
-        {"page", WebPage},
+        {"startup", StartUp},           {"kills", KillSweep},        {"idle", IdleCpu},
+        {"bytes", TerminalBytes},       {"latency", KeyLatency},     {"tones", ToneTiming},
+        {"pipewire", ServerToneTiming}, {"headless", HeadlessSpeed}, {"page", WebPage},
     };
     std::vector<Row> rows;
     bool failed = false;

@@ -14,23 +14,22 @@ constexpr int kKillsEach = 100;
 
 void KillSweep(const BenchSetup& setup, std::vector<Row>& rows) {
     for (const int delayUs : {0, 50, 200, 1000}) {
-        const testing::KillSweep sweep =
-            testing::KillAfterFirstByte(setup.binary, std::chrono::microseconds(delayUs), kKillsEach);
-        const std::string figure =
-            Format("SIGKILL %d us after the first byte, job-control shell: terminal given back",
-                   delayUs);
+        const testing::KillSweep sweep = testing::KillAfterFirstByte(
+            setup.binary, std::chrono::microseconds(delayUs), kKillsEach);
+        const std::string figure = Format(
+            "SIGKILL %d us after the first byte, job-control shell: terminal given back", delayUs);
         if (sweep.kills < kKillsEach) {
-            rows.push_back({figure, Format("%d of %d kills made: %s", sweep.kills, kKillsEach,
-                                           sweep.failure.c_str()),
-                            "none: a promise", "every kill", kNotMeasured});
+            rows.push_back(
+                {figure,
+                 Format("%d of %d kills made: %s", sweep.kills, kKillsEach, sweep.failure.c_str()),
+                 "none: a promise", "every kill", kNotMeasured});
             continue;
         }
-        rows.push_back(
-            {figure,
-             Format("%d of %d (killed a median %d us after the byte came)%s%s", sweep.restored,
-                    sweep.kills, sweep.afterFirstByteUs, sweep.failure.empty() ? "" : "; ",
-                    sweep.failure.c_str()),
-             "none: a promise", "every kill", Verdict(sweep.restored == sweep.kills)});
+        rows.push_back({figure,
+                        Format("%d of %d (killed a median %d us after the byte came)%s%s",
+                               sweep.restored, sweep.kills, sweep.afterFirstByteUs,
+                               sweep.failure.empty() ? "" : "; ", sweep.failure.c_str()),
+                        "none: a promise", "every kill", Verdict(sweep.restored == sweep.kills)});
     }
 }
 

@@ -30,8 +30,8 @@ constexpr double kMaxFirstMs = 25;
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point FromNs(const std::string& ns) {
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::nanoseconds(std::stoll(ns))));
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(std::stoll(ns))));
 }
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
@@ -75,7 +75,7 @@ struct Driver {
     const char* name;
     const char* sdlDriver;  // SDL_AUDIODRIVER
     bool onServer;
-    std::vector<double> firstMs;  // to the sink, or for the disk driver to its first pull
+    std::vector<double> firstMs;   // to the sink, or for the disk driver to its first pull
     std::vector<double> pulledMs;  // to SDL's first pull of samples
     std::vector<double> laterMs;
     int exact = 0;
@@ -147,8 +147,8 @@ void ServerToneTiming(const BenchSetup& setup, std::vector<Row>& rows) {
         server = std::make_unique<SoundServer>();
         server->startRecording();
     } catch (const std::exception& error) {
-        rows.push_back({figure, std::string("not measured: ") + error.what(), "", "",
-                        kNotMeasured});
+        rows.push_back(
+            {figure, std::string("not measured: ") + error.what(), "", "", kNotMeasured});
         return;
     }
     Driver drivers[] = {
@@ -171,13 +171,12 @@ void ServerToneTiming(const BenchSetup& setup, std::vector<Row>& rows) {
             continue;
         }
         const bool native = i == 1;
-        rows.push_back(
-            {Format("%s, %s, first run of a process, median (range) of %d", figure.c_str(),
-                    driver.name, kProcesses),
-             Format("%s; SDL's first pull %s", MedianAndMax(driver.firstMs).c_str(),
-                    MedianAndMax(driver.pulledMs).c_str()),
-             reference, native ? Format("<= %.0f ms", kMaxFirstMs) : "",
-             native ? Verdict(MedianOf(driver.firstMs) <= kMaxFirstMs) : kNoTarget});
+        rows.push_back({Format("%s, %s, first run of a process, median (range) of %d",
+                               figure.c_str(), driver.name, kProcesses),
+                        Format("%s; SDL's first pull %s", MedianAndMax(driver.firstMs).c_str(),
+                               MedianAndMax(driver.pulledMs).c_str()),
+                        reference, native ? Format("<= %.0f ms", kMaxFirstMs) : "",
+                        native ? Verdict(MedianOf(driver.firstMs) <= kMaxFirstMs) : kNoTarget});
         rows.push_back({Format("The same, a later run (device opened again), %s", driver.name),
                         MedianAndMax(driver.laterMs),
                         Format("SDL disk driver: %s", MedianAndMax(disk.laterMs).c_str()), "",

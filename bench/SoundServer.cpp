@@ -109,8 +109,7 @@ bool SoundServer::waitFor(const std::vector<std::string>& command, const std::st
     options.env.set = env_;
     const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (testing::RunProgram(command, options).out.find(text) != std::string::npos)
-            return true;
+        if (testing::RunProgram(command, options).out.find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -128,11 +127,11 @@ void SoundServer::startRecording() {
     // for, so it neither sets a smaller quantum than the game's nor holds a bigger buffer of its
     // own, which would add its length to every arrival. Its output unbuffered, as pw-record
     // writes through stdio, which would hold 4096 bytes.
-    recorder_ = testing::StartChild(
-        {"stdbuf", "-o0", "pw-record", "--target", kSink, "-P", "stream.capture.sink=true", "--rate",
-         std::to_string(kToneSampleRateHz), "--channels", "1", "--format", "s16", "--latency",
-         "256", "-"},
-        options);
+    recorder_ = testing::StartChild({"stdbuf", "-o0", "pw-record", "--target", kSink, "-P",
+                                     "stream.capture.sink=true", "--rate",
+                                     std::to_string(kToneSampleRateHz), "--channels", "1",
+                                     "--format", "s16", "--latency", "256", "-"},
+                                    options);
     close(in);
     close(pipeFds[1]);
     recorderOut_ = pipeFds[0];

@@ -210,8 +210,8 @@ void AfterMain(const BenchSetup& setup, std::vector<Row>& rows) {
     const std::string tinfo = TinfoLibrary(setup.binary);
     Mark gameMarks[] = {
         {"", std::make_unique<EntryProbe>(setup.binary, "main")},
-        {"main to the profile", std::make_unique<EntryProbe>(
-                                    setup.binary, "_ZN5sneer21StandardOutputProfileEv")},
+        {"main to the profile",
+         std::make_unique<EntryProbe>(setup.binary, "_ZN5sneer21StandardOutputProfileEv")},
         {"profile before setupterm", std::make_unique<EntryProbe>(tinfo, "setupterm")},
         {"setupterm", std::make_unique<EntryProbe>(tinfo, "setupterm", true)},
         {"the rest of the profile",
@@ -287,7 +287,8 @@ void AfterMain(const BenchSetup& setup, std::vector<Row>& rows) {
     for (std::size_t i = 0; i < gameMs.size(); ++i) {
         const double ms = Median(gameMs[i]);
         total += ms;
-        const char* label = i + 1 < gameMs.size() ? gameMarks[i + 1].label : "the title until the bench has its frame";
+        const char* label = i + 1 < gameMs.size() ? gameMarks[i + 1].label
+                                                  : "the title until the bench has its frame";
         ours += Format("%s%s %.3f", i == 0 ? "" : ", ", label, ms);
     }
     const double helloTotal = Median(helloMs[0]) + Median(helloMs[1]) + Median(helloMs[2]);
@@ -334,10 +335,18 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
         {"this machine's sound", {}, {}, {}, {}, {}, {}},
         {"SDL disk driver",
          {25, 80, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}}},
-         {}, {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {},
+         {}},
         {"ALSA, no such device",
          {25, 80, {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99,0"}}},
-         {}, {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {},
+         {}},
     };
     // Round by round, so that the programs meet the machine's load alike, and in a fresh random
     // order each round: a fixed order gives each program the same neighbour every time, and the
@@ -382,21 +391,20 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
         const Spread hello = SpreadOf(driver.helloRatios);
         const Spread c = SpreadOf(driver.referenceRatios);
         rows.push_back(
-            {Format("Start-up to title frame, %s (%d rounds, random order)", driver.name,
-                    kRounds),
+            {Format("Start-up to title frame, %s (%d rounds, random order)", driver.name, kRounds),
              Format("%.2f ms (max %.2f); per round %.2f x the hello (p10-p90 %.2f-%.2f), %.2f x "
                     "the C program (%.2f-%.2f)",
-                    driver.starts.median(), driver.starts.max(), hello.median, hello.p10,
-                    hello.p90, c.median, c.p10, c.p90),
+                    driver.starts.median(), driver.starts.max(), hello.median, hello.p10, hello.p90,
+                    c.median, c.p10, c.p90),
              reference, Format("<= %.2f x the hello", kMaxHelloRatio),
              Verdict(hello.median <= kMaxHelloRatio)});
-        rows.push_back({Format("Peak RSS before the first tone, %s", driver.name),
-                        Format("%ld KB, %.2f x the C program, %.2f x the hello",
-                               driver.starts.maxRssKb,
-                               double(driver.starts.maxRssKb) / driver.reference.maxRssKb,
-                               double(driver.starts.maxRssKb) / driver.hello.maxRssKb),
-                        reference, Format("<= %ld KB", kMaxRssKb),
-                        Verdict(driver.starts.maxRssKb <= kMaxRssKb)});
+        rows.push_back(
+            {Format("Peak RSS before the first tone, %s", driver.name),
+             Format("%ld KB, %.2f x the C program, %.2f x the hello", driver.starts.maxRssKb,
+                    double(driver.starts.maxRssKb) / driver.reference.maxRssKb,
+                    double(driver.starts.maxRssKb) / driver.hello.maxRssKb),
+             reference, Format("<= %ld KB", kMaxRssKb),
+             Verdict(driver.starts.maxRssKb <= kMaxRssKb)});
     }
     EntryShare(setup, rows);
     AfterMain(setup, rows);

@@ -41,8 +41,7 @@ void SleepUntil(Clock::time_point at) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
     timespec until{static_cast<time_t>(ns.count() / 1'000'000'000),
                    static_cast<long>(ns.count() % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
 }
 
 // One kill; empty when the terminal was given back, else what was wrong.
@@ -73,8 +72,8 @@ std::string KillOnce(PseudoTerminal& pty, pid_t shell, const TempDirectory& dir,
     const auto killed = Clock::now();
     kill(program, SIGKILL);
     output = ReadWaiting(pty.master());
-    afterUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(killed - firstByte)
-                          .count());
+    afterUs.push_back(
+        std::chrono::duration_cast<std::chrono::microseconds>(killed - firstByte).count());
     // The guardian, orphaned, comes to this process; the killed program is the shell's to reap.
     for (;;) {
         int status = 0;
@@ -113,10 +112,9 @@ KillSweep KillAfterFirstByte(const std::string& binary, std::chrono::microsecond
     options.controllingTty = pty.slaveName();
     const pid_t shell = StartChild({"/bin/sh", "-i"}, options);
     close(slave);
-    const std::string commandLine = "stty -g > " + ShellQuote(dir.file("saved")) +
-                                    "; stty -echo; read x; stty \"$(cat " +
-                                    ShellQuote(dir.file("saved")) + ")\"; " + ShellQuote(binary) +
-                                    "\n";
+    const std::string commandLine =
+        "stty -g > " + ShellQuote(dir.file("saved")) + "; stty -echo; read x; stty \"$(cat " +
+        ShellQuote(dir.file("saved")) + ")\"; " + ShellQuote(binary) + "\n";
     std::vector<long> afterUs;
     const std::string prompt = pty.readUntil("$ ", kTimeout);
     if (prompt.find("$ ") == std::string::npos) {

@@ -14,9 +14,9 @@ namespace sneer::testing {
 
 struct KillSweep {
     int kills = 0;
-    int restored = 0;    // settings as before and the cursor shown
+    int restored = 0;          // settings as before and the cursor shown
     int afterFirstByteUs = 0;  // the median time from the first byte's arrival to the kill
-    std::string failure;  // what the first kill that failed left, or why none could be made
+    std::string failure;       // what the first kill that failed left, or why none could be made
 };
 
 // Runs binary kills times, each killed delay after the shell's terminal first shows a byte of it.
