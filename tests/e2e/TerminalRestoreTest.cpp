@@ -107,6 +107,9 @@ TEST(TerminalRestore, ATerminalThatCannotPlaceTheCursorIsRefused) {
 // Too few file descriptors for the guardian's socket: a game killed then would leave the terminal
 // raw, so it does not start, as for a terminal that cannot place the cursor.
 TEST(TerminalRestore, TooFewFileDescriptorsForTheGuardianAreRefused) {
+    if (PROBE_SANITIZED)
+        GTEST_SKIP() << "a sanitized program cannot run with so few file descriptors: UBSan's "
+                        "type check needs a pipe";
     for (int limit : {4, 5}) {
         SCOPED_TRACE("ulimit -n " + std::to_string(limit));
         TempDirectory scripts;
