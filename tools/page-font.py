@@ -54,6 +54,9 @@ def RaiseUnderscore(font):
 
 # The line, in units of the em: 14 px rows of 14.875 px, which xterm.js rounds up to 15.
 ROW_EM = 1.0625
+# Of which the descent, in units of the em: under 3 px at 14 px, as Firefox rounds the ascent
+# and the descent each up to a pixel, and 15 px rows there too.
+DESCENT_EM = 3 / 14
 
 
 def Squash(font):
@@ -63,6 +66,10 @@ def Squash(font):
     units = font['head'].unitsPerEm
     line = round(ROW_EM * units)
     factor = line / (hhea.ascent - hhea.descent)
+    descent = int(DESCENT_EM * units)
+    ascent = line - descent
+    # The glyphs rise with the ascent, so that they stand in the line as before.
+    rise = ascent - round(hhea.ascent * factor)
     glyf = font['glyf']
     for name in font.getGlyphOrder():
         glyph = glyf[name]
@@ -73,11 +80,9 @@ def Squash(font):
             coordinates = glyph.coordinates
             for i in range(len(coordinates)):
                 x, y = coordinates[i]
-                coordinates[i] = (x, round(y * factor))
+                coordinates[i] = (x, round(y * factor) + rise)
     for name in font.getGlyphOrder():
         glyf[name].recalcBounds(glyf)
-    ascent = round(hhea.ascent * factor)
-    descent = line - ascent
     # Every engine reads one of the three pairs: they agree, with no gap between lines.
     hhea.ascent, hhea.descent, hhea.lineGap = ascent, -descent, 0
     os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = ascent, -descent, 0
