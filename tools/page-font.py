@@ -7,8 +7,16 @@
 # One glyph moves: DejaVu's underscore lies in the last 4 % of the font's descent, which
 # xterm.js's rows, each clipped to the font's height rounded down to a pixel, cut off at many
 # sizes (the faces' mouths vanished). It is raised to end where "\" and "/" end, inside every
-# row from 6 px up. The licence asks a changed font to be renamed: it is "Mean Sneer Mono", its
-# copyright and licence kept in its name table.
+# row from 6 px up.
+#
+# Its rows are shorter: DejaVu's line is 1.164 em, and xterm.js will not set its rows closer
+# than the font's line, so 25 rows of a 14 px font would not fit a phone's landscape height
+# (390 px). Every glyph is squashed upright by the same factor, to a line of 1.0625 em (at 14 px
+# a 15 px row), and the font's line is the squashed one: the shade and block glyphs still fill
+# their rows, and nothing stands out of them.
+#
+# The licence asks a changed font to be renamed: it is "Mean Sneer Mono", its copyright and
+# licence kept in its name table.
 import base64
 import io
 import re
@@ -44,6 +52,50 @@ def RaiseUnderscore(font):
     underscore.recalcBounds(glyf)
 
 
+# The line, in units of the em: 14 px rows of 14.875 px, which xterm.js rounds up to 15.
+ROW_EM = 1.0625
+# Of which the descent, in units of the em: under 3 px at 14 px, as Firefox rounds the ascent
+# and the descent each up to a pixel, and 15 px rows there too.
+DESCENT_EM = 3 / 14
+
+
+def Squash(font):
+    """Scales every glyph and the font's vertical metrics upright, so a line is ROW_EM."""
+    hhea = font['hhea']
+    os2 = font['OS/2']
+    units = font['head'].unitsPerEm
+    line = round(ROW_EM * units)
+    factor = line / (hhea.ascent - hhea.descent)
+    descent = int(DESCENT_EM * units)
+    ascent = line - descent
+    # The glyphs rise with the ascent, so that they stand in the line as before.
+    rise = ascent - round(hhea.ascent * factor)
+    glyf = font['glyf']
+    for name in font.getGlyphOrder():
+        glyph = glyf[name]
+        if glyph.isComposite():
+            for component in glyph.components:
+                component.y = round(component.y * factor)
+        elif glyph.numberOfContours > 0:
+            coordinates = glyph.coordinates
+            for i in range(len(coordinates)):
+                x, y = coordinates[i]
+                coordinates[i] = (x, round(y * factor) + rise)
+    for name in font.getGlyphOrder():
+        glyf[name].recalcBounds(glyf)
+    # Every engine reads one of the three pairs: they agree, with no gap between lines.
+    hhea.ascent, hhea.descent, hhea.lineGap = ascent, -descent, 0
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = ascent, -descent, 0
+    os2.usWinAscent, os2.usWinDescent = ascent, descent
+    for field in ('sxHeight', 'sCapHeight', 'yStrikeoutSize', 'yStrikeoutPosition',
+                  'ySubscriptYSize', 'ySubscriptYOffset', 'ySuperscriptYSize', 'ySuperscriptYOffset'):
+        if hasattr(os2, field):
+            setattr(os2, field, round(getattr(os2, field) * factor))
+    post = font['post']
+    post.underlinePosition = round(post.underlinePosition * factor)
+    post.underlineThickness = max(1, round(post.underlineThickness * factor))
+
+
 def Rename(font):
     postscript = FAMILY.replace(' ', '')
     names = {1: FAMILY, 3: postscript + '-Book', 4: FAMILY, 6: postscript, 16: FAMILY, 17: 'Book'}
@@ -68,6 +120,7 @@ def main():
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in Cp437Glyphs(table_path)])
     subsetter.subset(font)
+    Squash(font)
     RaiseUnderscore(font)
     Rename(font)
     font.flavor = 'woff2'
@@ -76,7 +129,7 @@ def main():
     encoded = base64.b64encode(data.getvalue()).decode('ascii')
     with open(out_path, 'w', encoding='ascii') as out:
         out.write("// Made by tools/page-font.py from Debian's DejaVu Sans Mono: code page 437's glyphs,\n"
-                  "// the underscore raised; the font's copyright and licence are in its name table.\n"
+                  "// squashed upright to a line of 1.0625 em, the underscore raised; the font's copyright and licence are in its name table.\n"
                   "'use strict';\n"
                   "(() => {\n"
                   f"  const text = atob('{encoded}');\n"

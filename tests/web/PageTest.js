@@ -547,6 +547,7 @@ const kCases = {
     // 1280 x 713: the page of a 1280 x 800 window, under the browser's own bars.
     const sizes = [[390, 844, true], [844, 390, true], [768, 1024, true], [1366, 768, false], [1280, 800, false],
                    [1280, 713, false]];
+    const landscapePhone = (width, height, mobile) => mobile && width === 844 && height === 390 && rig.engine === 'chromium';
     const look = (width, height, mobile) => rig.evaluate(`(() => {
       const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
       const grid = document.querySelector('.xterm-screen').getBoundingClientRect();
@@ -561,6 +562,8 @@ const kCases = {
                        fitted: grid.width >= box.width * 0.85 || grid.height >= box.height * 0.85,
                        noScroll: root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
                        sideWhole: getComputedStyle(aside).display === 'none' || aside.scrollHeight <= aside.clientHeight,
+                       // A phone on its side: the rows the whole height, legible.
+                       ...(${landscapePhone(width, height, mobile)} ? {legible: meanSneer.terminal.options.fontSize >= 14} : {}),
                        ...(document.body.classList.contains('ended') ?
                            {noticeInside: inside(notice), noticeOverGrid: notice.top >= grid.top && notice.bottom <= grid.bottom} : {})}};
     })()`);
