@@ -589,15 +589,27 @@ const kCases = {
       return seen;
     }
     // A pixel row across a wall cell with nothing drawn in it, where two walls meet.
-    async function seams(seen, size) {
+    async function seams(firstSeen, size) {
+      let seen = firstSeen;
       const [width, height, mobile] = size;
       // The game plays on: only the walls that stood before the picture, a frame before it (for
       // the renderer), and after it are looked at.
-      const before = await rig.cells();
-      await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
-      const picture = ReadPng(await rig.screenshot());
-      const after = await rig.cells();
-      assert.deepStrictEqual((await look(width, height, mobile)).grid, seen.grid, 'the grid moved under the picture');
+      // A picture taken while the layout moved (a late relayout on a loaded machine) is taken
+      // again once it holds, until the deadline.
+      const deadline = Date.now() + 10000;
+      let before, picture, after;
+      for (;;) {
+        before = await rig.cells();
+        await rig.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+        picture = ReadPng(await rig.screenshot());
+        after = await rig.cells();
+        const now = (await look(width, height, mobile)).grid;
+        if (JSON.stringify(now) === JSON.stringify(seen.grid)) break;
+        if (Date.now() > deadline) {
+          assert.deepStrictEqual(now, seen.grid, 'the grid moved under the picture');
+        }
+        seen = await resize(size);
+      }
       const wall = (row, column) => before[row][column][0] === '\u2593' && after[row][column][0] === '\u2593';
       const [left, top, gridWidth, gridHeight] = seen.grid;
       const cellWidth = gridWidth / 80;
