@@ -12,12 +12,12 @@ build="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev"
 screenshots="$build tmux xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool"
 # The page: emscripten builds it (configured by cmake), with its font cut from fonts-dejavu-core's
 # by fontTools into WOFF2 (brotli), and npm fetches the terminal emulator it draws in; chromium,
-# firefox-esr and WebKitGTK (epiphany, driven by WebKitWebDriver on an Xvfb display), in
-# $page_runs, run it for the tests and benchmarks only. An npm already on the PATH counts:
-# NodeSource's nodejs bundles its own, which Debian's npm package conflicts with.
+# firefox-esr and WebKitGTK (epiphany, driven by WebKitWebDriver on an Xvfb display and a session
+# bus of its own), in $page_runs, run it for the tests and benchmarks only. An npm already on the
+# PATH counts: NodeSource's nodejs bundles its own, which Debian's npm package conflicts with.
 web="cmake emscripten nodejs fonts-dejavu-core python3-fonttools python3-brotli"
 command -v npm >/dev/null 2>&1 || web="$web npm"
-page_runs="$web chromium firefox-esr webkit2gtk-driver epiphany-browser xvfb"
+page_runs="$web chromium firefox-esr webkit2gtk-driver epiphany-browser dbus-daemon xvfb"
 case "${1:-build}" in
   build) packages="$build" ;;
   # clang with its runtime libraries builds the fuzz targets; valgrind checks the tone path's

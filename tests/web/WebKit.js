@@ -41,7 +41,10 @@ class WebKit {
   static async launch({width = 1280, height = 800} = {}) {
     const xvfb = await StartXvfb();
     const port = await FreePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    // Epiphany needs a session bus, which a bare machine (make fresh's root) does not start
+    // for it; without one it never opens its window and the driver waits for good. So the
+    // driver, and the browser it starts, get a bus of their own.
+    const driver = spawn('dbus-run-session', ['--', 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'pipe', 'pipe'], detached: true,
       env: {...process.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '',
             // No accessibility bus or GPU on a bare display. The web process's bubblewrap
@@ -72,7 +75,15 @@ class WebKit {
       // and a second start is as good as a first.
       for (let attempt = 1; ; attempt++) {
         try {
-          const {sessionId} = await browser.request('POST', '/session', {capabilities});
+          // A browser that never opens its window leaves the request unanswered: said, not waited on.
+          let timer;
+          const {sessionId} = await Promise.race([
+            browser.request('POST', '/session', {capabilities}),
+            new Promise((_, reject) => {
+              timer = setTimeout(() => reject(new Error(
+                  `webkit: the browser opened no window within 60 s\n${browser.log.slice(-2000)}`)), 60000);
+            }),
+          ]).finally(() => clearTimeout(timer));
           browser.session = `/session/${sessionId}`;
           break;
         } catch (error) {
