@@ -39,7 +39,7 @@ case "${1:-build}" in
   # session bus the GTK terminals want, and the two multiplexers.
   terminals) packages="$screenshots rxvt-unicode stterm lxterminal sakura gnome-terminal
     xfce4-terminal tilix dbus-x11 kitty alacritty mlterm screen ncurses-term xfonts-base
-    libgl1-mesa-dri" ;;
+    libgl1-mesa-dri konsole qterminal" ;;
   *) echo "usage: $0 build|test|fuzz|bench|package|fresh|icons|screenshots|terminals|web" >&2; exit 2 ;;
 esac
 

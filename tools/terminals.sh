@@ -25,6 +25,11 @@
 # A verdict that cannot be reached (a wait that timed out, a key that the test relies on
 # failed, marks that give no whole cell size) is "?".
 #
+# Besides each terminal as it starts, the matrix tries users' own cursors, each set up for the
+# run in a configuration folder of its own: xterm-bc (a blinking cursor), alacritty-blink,
+# kitty-beam and gnome-terminal-ibeam (a VTE profile with a blinking I-beam); and tmux inside
+# gnome-terminal and inside Konsole besides inside xterm.
+#
 # Usage: tools/terminals.sh GAME_BINARY OUT_DIR [TERMINAL...]   (tools/deps.sh terminals)
 set -u
 game=$(realpath "$1")
@@ -33,7 +38,9 @@ shift 2
 here=$(dirname "$(realpath "$0")")
 . "$here/xdisplay.sh"
 inside="$here/terminals-inside.sh"
-all="xterm urxvt st lxterminal sakura gnome-terminal xfce4-terminal tilix kitty alacritty mlterm screen tmux"
+all="xterm urxvt st lxterminal sakura gnome-terminal xfce4-terminal tilix kitty alacritty mlterm
+  konsole qterminal screen tmux tmux-gnome-terminal tmux-konsole xterm-bc gnome-terminal-ibeam
+  kitty-beam alacritty-blink"
 [ $# -gt 0 ] && all="$*"
 
 work=$(mktemp -d)
@@ -62,8 +69,21 @@ program_of() {
   case $1 in
     st) echo stterm ;;
     screen | tmux) echo "$1" ;;
+    tmux-*) echo "${1#tmux-}" ;;
+    xterm-bc | alacritty-blink | kitty-beam | gnome-terminal-ibeam) echo "${1%-*}" ;;
     *) echo "$1" ;;
   esac
+}
+
+# The default profile of gnome-terminal, which dconf keeps under XDG_CONFIG_HOME.
+vte_profile=/org/gnome/terminal/legacy/profiles:/:b1dcc9dd-5262-4d8d-a863-c897e6d979b9/
+
+# A configuration folder of the run's own for a terminal with a user's settings, with the GTK
+# blink setting above.
+own_config() {
+  export XDG_CONFIG_HOME="$run_dir/config"
+  mkdir -p "$XDG_CONFIG_HOME"
+  cp -r "$HOME/.config/gtk-3.0" "$XDG_CONFIG_HOME/"
 }
 
 # launch NAME ROWS COMMAND...: the emulator running COMMAND in a window of 80 x ROWS cells.
@@ -90,8 +110,38 @@ launch() {
         -o window.dimensions.lines="$rows" -e "$@" ;;
     mlterm) mlterm -g "80x$rows" -e "$@" ;;
     screen) xterm -geometry "80x$rows" -e screen "$@" ;;
+    # Qt's terminals, on the virtual display's X server; qterminal takes no size.
+    konsole) QT_QPA_PLATFORM=xcb dbus-run-session -- konsole --nofork -p TerminalColumns=80 \
+      -p TerminalRows="$rows" -e "$@" ;;
+    qterminal) QT_QPA_PLATFORM=xcb qterminal -e "$*" ;;
     # tmux's status line takes a row of the window.
     tmux) xterm -geometry "80x$((rows + 1))" -e tmux -L "matrix-$$" -f /dev/null new-session "$*" ;;
+    tmux-gnome-terminal)
+      dbus-run-session -- gnome-terminal --wait --geometry="80x$((rows + 1))" -- \
+        tmux -L "matrix-$$" -f /dev/null new-session "$*" ;;
+    tmux-konsole)
+      QT_QPA_PLATFORM=xcb dbus-run-session -- konsole --nofork -p TerminalColumns=80 \
+        -p TerminalRows="$((rows + 1))" -e tmux -L "matrix-$$" -f /dev/null new-session "$*" ;;
+    # Users' own cursors.
+    xterm-bc) xterm -bc -geometry "80x$rows" -e "$@" ;;
+    alacritty-blink)
+      own_config
+      printf '[cursor.style]\nblinking = "On"\n' >"$XDG_CONFIG_HOME/alacritty.toml"
+      printf 'cursor:\n  style:\n    blinking: On\n' >"$XDG_CONFIG_HOME/alacritty.yml"
+      LIBGL_ALWAYS_SOFTWARE=1 alacritty --config-file "$XDG_CONFIG_HOME/alacritty.yml" \
+        -o window.dimensions.columns=80 -o window.dimensions.lines="$rows" -e "$@" ;;
+    kitty-beam)
+      own_config
+      printf 'cursor_shape beam\n' >"$XDG_CONFIG_HOME/kitty.conf"
+      LIBGL_ALWAYS_SOFTWARE=1 kitty --config "$XDG_CONFIG_HOME/kitty.conf" \
+        -o remember_window_size=no -o initial_window_width=80c \
+        -o initial_window_height="${rows}c" "$@" ;;
+    gnome-terminal-ibeam)
+      own_config
+      dbus-run-session -- sh -c '
+        gsettings set "org.gnome.Terminal.Legacy.Profile:$0" cursor-shape ibeam &&
+          gsettings set "org.gnome.Terminal.Legacy.Profile:$0" cursor-blink-mode on &&
+          exec gnome-terminal --wait "$@"' "$vte_profile" --geometry="80x$rows" -- "$@" ;;
   esac >"$run_dir/emulator.log" 2>&1 &
   emulator_pid=$!
 }
@@ -594,6 +644,7 @@ for name in $all; do
     continue
   fi
   [ "$name" = screen ] || [ "$name" = tmux ] && ! command -v xterm >/dev/null && continue
+  [ "${name#tmux-}" != "$name" ] && ! command -v tmux >/dev/null && continue
   names+=("$name")
   echo "terminals: $name ..." >&2
   ref_title= ref_play=

@@ -39,6 +39,8 @@ sigset_t HandledSignals() {
 
 unsigned TakePendingSignals() { return pendingSignals.exchange(0, std::memory_order_relaxed); }
 
+unsigned PendingSignals() { return pendingSignals.load(std::memory_order_relaxed); }
+
 SignalSetup InstallSignalHandlers() {
     SignalSetup setup;
     sigset_t handled = HandledSignals();

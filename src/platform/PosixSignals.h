@@ -14,6 +14,8 @@ constexpr unsigned SignalBit(int signalNumber) { return 1u << static_cast<unsign
 
 // The handled signals' bits that arrived since the last call, cleared by taking them.
 unsigned TakePendingSignals();
+// The same bits, left for TakePendingSignals.
+unsigned PendingSignals();
 
 // What the process had before InstallSignalHandlers, for putting it back.
 struct SignalSetup {

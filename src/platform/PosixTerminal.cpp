@@ -64,6 +64,12 @@ timespec ToTimespec(Nanos duration) {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
+// How long the terminal may take none of the give-back at the end before the guardian is left
+// to give it back instead: a terminal that has stopped reading would otherwise keep the program
+// from ending. The guardian waits for it as long as it takes; the program's give-back is small,
+// so a terminal that is only slow (a slow link) takes some of it well within this.
+constexpr std::chrono::milliseconds kGiveBackStall{200};
+
 }  // namespace
 
 bool StandardStreamsAreTerminals() {
@@ -108,13 +114,14 @@ PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
     for (const auto& [bytes, keyText] : profile_.keys) addKeySequence(bytes, keyText);
     if (tcgetattr(STDIN_FILENO, &parts_->saved) != 0)
         throw std::runtime_error("standard input is not a terminal");
-    // Before any other thread exists, so that the sound thread inherits the blocked signals.
-    parts_->signals = InstallSignalHandlers();
-    // Also before any other thread: the guardian is forked with a copy of the settings.
+    // Before any other thread: the guardian is forked with a copy of the settings. First, as it
+    // may refuse, and then nothing is left to undo.
     const CursorControl& cursor = profile_.caps.cursor;
     parts_->guardian.start(parts_->saved,
                            profile_.resetAttributes + profile_.keypadOff + cursor.show,
                            cursor.shapeReset, cursor.colourReset);
+    // Also before any other thread exists, so that the sound thread inherits the blocked signals.
+    parts_->signals = InstallSignalHandlers();
     enterRawMode();
     querySize();
 }
@@ -143,7 +150,16 @@ void PosixTerminal::leaveRawMode() {
                          : profile_.resetAttributes + profile_.caps.cursor.show;
     }
     out += profile_.keypadOff;
-    WriteAll(STDOUT_FILENO, out);
+    std::string_view rest = out;
+    WriteEnd end = WriteEnd::Interrupted;
+    while (end == WriteEnd::Interrupted)
+        end = WriteWaiting(STDOUT_FILENO, rest, kGiveBackStall, nullptr);
+    if (end == WriteEnd::Stalled && restored_) {
+        // Ending, with a terminal that takes nothing: the settings stay raw and the guardian,
+        // told of no end, gives the terminal back once it reads again, as after a death.
+        guardianGivesBack_ = true;
+        return;
+    }
     // TCSAFLUSH: keys typed for the game and not read are dropped, not handed to the shell.
     SetAttributes(TCSAFLUSH, parts_->saved);
     raw_ = false;
@@ -155,7 +171,11 @@ void PosixTerminal::restore() {
     restored_ = true;
     leaveRawMode();
     // Only now that the terminal is back: a death while giving it back still leaves it sane.
-    parts_->guardian.release();
+    if (guardianGivesBack_) {
+        parts_->guardian.leaveTerminal();
+    } else {
+        parts_->guardian.release();
+    }
     stderr_.putBack();
     RemoveSignalHandlers(parts_->signals);
 }
@@ -196,8 +216,18 @@ void PosixTerminal::draw(std::string frame) {
         guardianNoticeRows_ = parts_->renderer.noticeRows();
         parts_->guardian.noticeRows(guardianNoticeRows_);
     }
-    WriteAll(STDOUT_FILENO, frame);
+    writeFrame(frame);
     unseen_ = !parts_->renderer.showsScreen();
+}
+
+void PosixTerminal::writeFrame(std::string_view bytes) {
+    while (WriteWaiting(STDOUT_FILENO, bytes, kNever, &parts_->signals.waitMask) ==
+           WriteEnd::Interrupted) {
+        // Only a signal that ends the program is acted on in the middle of a frame; a resize or
+        // a stop waits for the frame's end.
+        for (int signalNumber : kEndingSignals)
+            if ((PendingSignals() & SignalBit(signalNumber)) != 0) actOnSignals();
+    }
 }
 
 void PosixTerminal::repaint() {
@@ -391,7 +421,7 @@ void PosixTerminal::awaitReplies() {
 }
 
 void PosixTerminal::bell() {
-    if (!restored_) WriteAll(STDOUT_FILENO, "\a");
+    if (!restored_) writeFrame("\a");
 }
 
 void PosixTerminal::finish(const Screen& screen) {
@@ -399,8 +429,8 @@ void PosixTerminal::finish(const Screen& screen) {
     lastScreen_ = screen;
     presented_ = true;
     // The last frame shows blinking cells lit: the program no longer blinks them.
-    WriteAll(STDOUT_FILENO, parts_->renderer.frame(screen, true, rows_, columns_) +
-                                parts_->renderer.finish(screen));
+    writeFrame(parts_->renderer.frame(screen, true, rows_, columns_) +
+               parts_->renderer.finish(screen));
     finishWritten_ = true;
     restore();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     // Writes a frame and notes whether it shows the screen or the notice; the first frame that
     // changes the cursor asks the terminal's cursor style first.
     void draw(std::string frame);
+    // Writes bytes however long the terminal takes them; an ending signal that comes meanwhile
+    // throws ConsoleClosed.
+    void writeFrame(std::string_view bytes);
     // Reads the answers a query still owes, up to kReplyWait, so that the style they name is
     // given back and none of them reaches the shell.
     void awaitReplies();
@@ -108,6 +112,8 @@ private:
     int rows_ = 0;                // terminal size; 0 while unknown
     int columns_ = 0;
     bool unseen_ = false;  // the last frame showed the notice instead of the screen
+    // The terminal took nothing of the give-back at the end: the guardian gives it back.
+    bool guardianGivesBack_ = false;
     // What the guardian was told, so that it is told only of changes.
     bool guardianKnowsCursor_ = false;
     int guardianNoticeRows_ = 0;

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -18,6 +19,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +45,10 @@ constexpr char kShape = 'S';      // payload: the bytes that give the cursor its
 constexpr char kQuery = 'Q';      // payload: one byte, 1 while a device attributes answer is due
 constexpr int kMostNoticeRows = 9;
 constexpr std::size_t kFrameHead = 2;
+
+// What a refusal to start without the guardian begins with.
+constexpr std::string_view kCannotGuard =
+    "cannot start the process that gives the terminal back should the game be killed: ";
 
 // Where the guardian keeps its end of the socket; everything above is closed.
 constexpr int kGuardianSocket = 3;
@@ -225,13 +232,25 @@ void TerminalGuardian::start(const termios& settings, std::string giveBack,
     shapeGiveBack_ = std::move(shapeGiveBack);
     colourGiveBack_ = std::move(colourGiveBack);
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        const int error = errno;
+        std::string why(kCannotGuard);
+        rlimit files{};
+        if ((error == EMFILE || error == ENFILE) && getrlimit(RLIMIT_NOFILE, &files) == 0) {
+            why += "too few file descriptors (the limit, ulimit -n, is " +
+                   std::to_string(files.rlim_cur) + "); raise it";
+        } else {
+            why += std::strerror(error);
+        }
+        throw std::runtime_error(why);
+    }
     const pid_t pid = fork();
     if (pid == 0) Guard(ends[1], settings, GiveBack{giveBack_, colourGiveBack_}, shapeGiveBack_);
+    const int forkError = errno;
     close(ends[1]);
     if (pid < 0) {
         close(ends[0]);
-        return;
+        throw std::runtime_error(std::string(kCannotGuard) + std::strerror(forkError));
     }
     pid_ = pid;
     socket_ = ends[0];
@@ -282,6 +301,13 @@ void TerminalGuardian::release() {
     // A guardian stopped from outside could not read "done"; continued, it ends at once.
     kill(pid_, SIGCONT);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+    pid_ = -1;
+}
+
+void TerminalGuardian::leaveTerminal() {
+    if (pid_ < 0) return;
+    close(socket_);
+    socket_ = -1;
     pid_ = -1;
 }
 

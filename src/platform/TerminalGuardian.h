@@ -25,8 +25,9 @@ public:
     // Forks the guardian, which keeps settings to put back on standard input should the program
     // die, with the bytes that give the terminal back (attributes, keypad, cursor shown) and
     // those that give the cursor its own shape and colour. Call while the program has only one
-    // thread. Without a guardian (fork failed) the program works as before, only without this
-    // safety net.
+    // thread. Throws std::runtime_error, having changed nothing, when the guardian cannot be
+    // started (too few file descriptors for its socket, or no process to fork): a game killed
+    // then would leave the terminal raw, so it must not run.
     void start(const termios& settings, std::string giveBack, std::string shapeGiveBack,
                std::string colourGiveBack);
 
@@ -47,6 +48,10 @@ public:
     // Tells the guardian that the terminal has been given back, so it ends without touching
     // the terminal, and reaps it: no guardian outlives this call (idempotent).
     void release();
+    // Leaves the guardian to give the terminal back, as after a death, once the program's end of
+    // the socket is closed, and does not wait for it: it may wait long for a terminal that has
+    // stopped reading.
+    void leaveTerminal();
 
     static constexpr std::size_t kMostShapeBytes = 32;
 

@@ -27,6 +27,7 @@ constexpr FamilyName kFamilyNames[] = {
     {"mlterm", TerminalFamily::Mlterm},
     {"foot", TerminalFamily::Foot},
     {"wezterm", TerminalFamily::Wezterm},
+    {"konsole", TerminalFamily::Konsole},
     {"screen", TerminalFamily::Screen},
     {"tmux", TerminalFamily::Tmux},
     {"linux", TerminalFamily::Linux},
@@ -44,6 +45,20 @@ const PcKey* KeyOfCapability(std::string_view capability) {
 // and Esc alone would take the Esc key. A hand-made entry can hold such strings.
 bool KeyStringOfItsOwn(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1b'; }
 
+// The entry's cnorm without the cursor's blink mode: xterm's and alacritty's entries turn the
+// blink off there (DECRST 12), kitty's turns it on, and the game never changes the blink, so the
+// cursor shown keeps the blink the user gave it. A blinking cursor in alacritty or xterm -bc
+// came back steady after every end that had changed no shape.
+std::string ShowWithoutBlinkMode(std::string show) {
+    for (const std::string_view mode : {"\x1b[?12l", "\x1b[?12h"})
+        for (std::size_t at = show.find(mode); at != std::string::npos; at = show.find(mode))
+            show.erase(at, mode.size());
+    return show.empty() ? CursorControl{}.show : show;
+}
+
+// What of the cursor is left as the terminal has it, as nothing set there could be given back.
+enum class LeftAlone { Nothing, Shape, ShapeAndColour };
+
 // What each family does beyond what its entry may say, one family a row.
 struct FamilyHabits {
     TerminalFamily family;
@@ -58,8 +73,7 @@ struct FamilyHabits {
     // Takes OSC 12 (cursor colour), and OSC 112 gives it the user's colour back, though its entry
     // may lack "Cs".
     bool osc12;
-    // Can give back neither its shape nor its colour: both are left alone.
-    bool leavesCursor;
+    LeftAlone leaves;
 };
 
 // xterm reads DECSCUSR 0 as a blinking block, not as the user's setting (its control sequences'
@@ -68,31 +82,40 @@ struct FamilyHabits {
 // DECRQSS nor OSC 12's query and ignores OSC 112, so nothing it does to the cursor could be given
 // back: its cursor is left alone. st starts with a steady block. In VTE (its DECSCUSR 0 is
 // "the terminal's default"), kitty (0: the configured shape and blink), alacritty (0: the
-// configured style), foot and wezterm 0 is the user's own, and tmux reads it as its default,
-// which it passes on as the outer terminal's reset. The Linux console would print DECSCUSR's
-// final 'q'; it has cursor sizes of its own (cvvis, cnorm). mlterm takes DECSCUSR, but draws its
-// underline and bar in the window's own foreground, black by default, which no setting it takes
-// changes: on the game's black cells they cannot be seen. Its block shows the cell under it in
-// reverse, the typing colour, so mlterm keeps the block. GNU screen draws no cursor shape of
-// its own: DECSCUSR reaches the terminal around it, whose family is unknown here (in xterm 0 is
-// a blinking block), so under screen the cursor is left alone too.
+// configured style), Konsole (0: its profile's shape and blink; it answers DA1 but not DECRQSS,
+// so it is known by KONSOLE_VERSION), foot and wezterm 0 is the user's own. The Linux console
+// would print DECSCUSR's final 'q'; it has cursor sizes of its own (cvvis, cnorm). mlterm takes
+// DECSCUSR, but draws its underline and bar in the window's own foreground, black by default,
+// which no setting it takes changes: on the game's black cells they cannot be seen. Its block
+// shows the cell under it in reverse, the typing colour, so mlterm keeps the block. GNU screen
+// draws no cursor shape of its own: DECSCUSR reaches the terminal around it, whose family is
+// unknown here (in xterm 0 is a blinking block), so under screen the cursor is left alone too.
+// So under tmux 3.3: it passes a shape on, but turns 0 into the outer terminal's entry's "Se",
+// which is xterm's steady block in every entry of the xterm kind (a byte trace between tmux and
+// xterm, kitty and gnome-terminal: ESC [ 2 SP q; only alacritty's entry has ESC [ 0 SP q), and
+// its cursor colour reset into the entry's "Cr", which urxvt ignores. The outer terminal's own
+// variables in a pane's environment are those of the terminal that started the tmux server, not
+// of the one attached now, so they cannot tell which it is: under tmux the shape is left alone.
+// Its colour is set and given back as for the outer terminals the game knows.
 // clang-format off
 constexpr FamilyHabits kFamilyHabits[] = {
-    {TerminalFamily::Xterm,     true,  "\x1b[2 q", true,  true,  false},
-    {TerminalFamily::Rxvt,      false, "",         false, false, true},
-    {TerminalFamily::St,        true,  "\x1b[2 q", false, false, false},
-    {TerminalFamily::Vte,       true,  "\x1b[0 q", false, true,  false},
-    {TerminalFamily::Kitty,     true,  "\x1b[0 q", false, true,  false},
-    {TerminalFamily::Alacritty, true,  "\x1b[0 q", false, true,  false},
-    {TerminalFamily::Foot,      true,  "\x1b[0 q", false, true,  false},
-    {TerminalFamily::Wezterm,   true,  "\x1b[0 q", false, true,  false},
-    {TerminalFamily::Screen,    false, "",         false, false, true},
-    {TerminalFamily::Tmux,      true,  "\x1b[0 q", false, true,  false},
+    {TerminalFamily::Xterm,     true,  "\x1b[2 q", true,  true,  LeftAlone::Nothing},
+    {TerminalFamily::Rxvt,      false, "",         false, false, LeftAlone::ShapeAndColour},
+    {TerminalFamily::St,        true,  "\x1b[2 q", false, false, LeftAlone::Nothing},
+    {TerminalFamily::Vte,       true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
+    {TerminalFamily::Kitty,     true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
+    {TerminalFamily::Alacritty, true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
+    {TerminalFamily::Foot,      true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
+    {TerminalFamily::Wezterm,   true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
+    {TerminalFamily::Konsole,   true,  "\x1b[0 q", false, false, LeftAlone::Nothing},
+    {TerminalFamily::Screen,    false, "",         false, false, LeftAlone::ShapeAndColour},
+    {TerminalFamily::Tmux,      false, "",         false, true,  LeftAlone::Shape},
 };
 // clang-format on
 
 // Other and Linux: no habits beyond their entries.
-constexpr FamilyHabits kNoHabits{TerminalFamily::Other, false, "", false, false, false};
+constexpr FamilyHabits kNoHabits{TerminalFamily::Other, false, "", false, false,
+                                 LeftAlone::Nothing};
 
 // DECRQSS for DECSCUSR, then the primary device attributes request.
 constexpr std::string_view kShapeQuery = "\x1bP$q q\x1b\\\x1b[c";
@@ -114,7 +137,7 @@ void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const Terminf
         return;
     }
     const FamilyHabits& habits = HabitsOf(family);
-    if (habits.leavesCursor) return;
+    if (habits.leaves != LeftAlone::Nothing) return;
     if (!entry.steadyBlock.empty() && (!entry.shapeReset.empty() || habits.decscusr)) {
         cursor.underline = entry.steadyUnderline;
         cursor.block = entry.steadyBlock;
@@ -130,7 +153,7 @@ void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const Terminf
 }
 
 void SetCursorColours(CursorControl& cursor, TerminalFamily family, const TerminfoEntry& entry) {
-    if (HabitsOf(family).leavesCursor) return;
+    if (HabitsOf(family).leaves == LeftAlone::ShapeAndColour) return;
     if (!entry.cursorColour[0].empty() && !entry.cursorColourReset.empty()) {
         cursor.colour = entry.cursorColour;
         cursor.colourReset = entry.cursorColourReset;
@@ -156,6 +179,8 @@ TerminalFamily FamilyOf(const TerminalIdentity& identity) {
     if (term == "st") family = TerminalFamily::St;
     // VTE terminals call themselves xterm.
     if (identity.vteVersion && family == TerminalFamily::Xterm) family = TerminalFamily::Vte;
+    if (identity.konsoleVersion && family == TerminalFamily::Xterm)
+        family = TerminalFamily::Konsole;
     if (identity.insideTmux && family == TerminalFamily::Screen) family = TerminalFamily::Tmux;
     return family;
 }
@@ -174,7 +199,7 @@ TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry&
         profile.caps.lastColumnWraps = entry.autoMargins && !entry.ignoresNewlineAtMargin;
         if (!entry.hideCursor.empty()) cursor.hide = entry.hideCursor;
         cursor.hideable = !entry.hideCursor.empty();
-        if (!entry.normalCursor.empty()) cursor.show = entry.normalCursor;
+        if (!entry.normalCursor.empty()) cursor.show = ShowWithoutBlinkMode(entry.normalCursor);
         if (!entry.resetAttributes.empty()) profile.resetAttributes = entry.resetAttributes;
         // Both or neither: a mode turned on must be turned off again.
         if (!entry.keypadOn.empty() && !entry.keypadOff.empty()) {
@@ -199,6 +224,7 @@ TerminalProfile LoadTerminalProfile(int fd) {
     const char* term = std::getenv("TERM");
     if (term != nullptr) identity.term = term;
     identity.vteVersion = std::getenv("VTE_VERSION") != nullptr;
+    identity.konsoleVersion = std::getenv("KONSOLE_VERSION") != nullptr;
     identity.insideTmux = std::getenv("TMUX") != nullptr;
     identity.insideScreen = std::getenv("STY") != nullptr;
     identity.charsets = QueryLocaleCharsets();

@@ -25,6 +25,7 @@ enum class TerminalFamily {
     Mlterm,
     Foot,
     Wezterm,
+    Konsole,
     Screen,
     Tmux,
     Linux
@@ -35,6 +36,8 @@ struct TerminalIdentity {
     std::string term;         // TERM, empty when unset
     bool vteVersion = false;  // VTE_VERSION is set: a VTE terminal, whatever TERM says
     bool insideTmux = false;  // TMUX is set: TERM=screen names tmux
+    // KONSOLE_VERSION is set: Konsole, which calls itself xterm.
+    bool konsoleVersion = false;
     // STY is set: inside GNU screen, whatever TERM its "term" setting gives. Screen answers a
     // device attributes request itself but passes DCS strings to the terminal around it, whose
     // answer would describe that other terminal.

@@ -1,10 +1,13 @@
 // Writing a whole byte string to a terminal.
 #include "platform/WriteAll.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 
 namespace sneer {
 
@@ -25,6 +28,35 @@ void WriteAll(int fd, std::string_view bytes) {
             return;
         }
     }
+}
+
+WriteEnd WriteWaiting(int fd, std::string_view& bytes, Nanos stallLimit, const sigset_t* waitMask) {
+    while (!bytes.empty()) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        const int writeError = errno;
+        if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && writeError == EINTR) continue;
+        if (n == 0 || (writeError != EAGAIN && writeError != EWOULDBLOCK)) return WriteEnd::Written;
+        timespec timeout{};
+        if (stallLimit != kNever) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(stallLimit);
+            timeout.tv_sec = static_cast<time_t>(seconds.count());
+            timeout.tv_nsec = static_cast<long>((stallLimit - seconds).count());
+        }
+        pollfd out{fd, POLLOUT, 0};
+        const int ready = ppoll(&out, 1, stallLimit != kNever ? &timeout : nullptr, waitMask);
+        if (ready < 0 && errno == EINTR) return WriteEnd::Interrupted;
+        if (ready == 0) return WriteEnd::Stalled;
+        if (ready < 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            return WriteEnd::Written;
+    }
+    return WriteEnd::Written;
 }
 
 }  // namespace sneer

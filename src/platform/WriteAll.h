@@ -1,8 +1,12 @@
-// Writing a whole byte string to the terminal, for the renderer's frames and the guardian's
-// give-back alike.
+// Writing a whole byte string to the terminal: blocking, for the guardian's give-back, or waiting
+// for room where signals can reach the wait, for the program's frames and its own give-back.
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
+
+#include "console/Time.h"
 
 namespace sneer {
 
@@ -11,5 +15,19 @@ namespace sneer {
 // hang-up: nobody is left to see the output. Allocates nothing and calls only async-signal-safe
 // functions, so a freshly forked child may use it.
 void WriteAll(int fd, std::string_view bytes);
+
+// How WriteWaiting ended.
+enum class WriteEnd {
+    Written,      // all of it, or an error such as EIO left nobody to see the rest
+    Interrupted,  // a signal came while it waited for room
+    Stalled,      // the terminal took nothing for the stall limit
+};
+
+// Writes bytes to fd and drops from bytes what went out, never blocking inside write: a terminal
+// that stops reading would hold a blocking write, with the program's signals blocked, for as long
+// as it likes. Each write is made with the descriptor non-blocking, put back at once, since the
+// shell shares it; the wait for room is one ppoll with waitMask in force (nullptr: the mask as
+// it is), up to stallLimit (kNever: no limit).
+WriteEnd WriteWaiting(int fd, std::string_view& bytes, Nanos stallLimit, const sigset_t* waitMask);
 
 }  // namespace sneer

@@ -79,6 +79,7 @@ void Renderer::invalidate() {
 
 void Renderer::forgetTerminal() {
     paintedRow_ = paintedColumn_ = 0;
+    drawnRow_ = drawnColumn_ = 0;
     sgrKnown_ = false;
     cursorRow_ = cursorColumn_ = 0;
     cursorVisible_ = Visibility::Unknown;
@@ -143,6 +144,7 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
             if (!full && want == have) continue;
             have = want;
             if (row == paintedRow_ && column == paintedColumn_) paintedRow_ = paintedColumn_ = 0;
+            if (row == drawnRow_ && column == drawnColumn_) drawnRow_ = drawnColumn_ = 0;
             drawCell(out, row, column, want);
         }
     }
@@ -188,7 +190,7 @@ void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Gly
         out += kEraseLineRight;
         return;
     }
-    setColours(out, cell, glyph.blank);
+    setColours(out, cell, glyph.blank && drawingCursor_ == CursorShape::Hidden);
     if (cursorRow_ != row || cursorColumn_ != terminalColumn) moveTo(out, row, terminalColumn);
     out += glyph.text();
     // After a glyph of more than one byte the cursor may stand one or two columns on (terminals disagree on
@@ -245,6 +247,10 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
     // A cursor on a cell that is not drawn stays hidden, not shown on something else.
     const bool show = screen.cursorShape != CursorShape::Hidden && window_.fits && row >= 1 &&
                       row <= window_.rows && column >= 1 && column <= columns_;
+    if (!caps_.cursor.shapes() && !caps_.cursor.colours()) {
+        placeDrawnCursor(out, screen, show);
+        return;
+    }
     if (!show) {
         if (cursorVisible_ != Visibility::Hidden) {
             out += caps_.cursor.hide;
@@ -302,6 +308,42 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
     showCursor();
 }
 
+// A terminal whose cursor is left alone draws it in colours of its own: urxvt's, by default the
+// terminal's foreground, is black on the game's black cells in its default black on white. The
+// cursor is drawn as the PC draws it instead, in the typing colour whatever the terminal's own
+// colours: the block as the cell in reverse, the underline as the cell underlined.
+void Renderer::placeDrawnCursor(std::string& out, const Screen& screen, bool show) {
+    const int row = std::clamp(screen.cursorRow, 1, kScreenRows);
+    const int column = std::clamp(screen.cursorColumn, 1, screen.columns);
+    const bool same =
+        show && drawnRow_ == row && drawnColumn_ == column && drawnShape_ == screen.cursorShape;
+    if (!same) {
+        eraseDrawnCursor(out);
+        if (show) {
+            // In the foreground of the screen's cell, which a blank as shown does not keep.
+            Cell under = shown_.at(row, column);
+            under.fg = static_cast<std::uint8_t>(screen.at(row, column).fg & 15);
+            drawingCursor_ = screen.cursorShape;
+            drawCell(out, row, column, under);
+            drawingCursor_ = CursorShape::Hidden;
+            drawnRow_ = row;
+            drawnColumn_ = column;
+            drawnShape_ = screen.cursorShape;
+        }
+    }
+    if (cursorVisible_ != Visibility::Hidden) {
+        out += caps_.cursor.hide;
+        cursorVisible_ = Visibility::Hidden;
+    }
+    parkCursor(out);
+}
+
+void Renderer::eraseDrawnCursor(std::string& out) {
+    if (drawnRow_ == 0) return;
+    drawCell(out, drawnRow_, drawnColumn_, shown_.at(drawnRow_, drawnColumn_));
+    drawnRow_ = drawnColumn_ = 0;
+}
+
 void Renderer::parkCursor(std::string& out) {
     if (caps_.cursor.hideable || rows_ <= 0 || columns_ <= 0) return;
     // The terminal's last cell: past the content of every screen but a full last row, and drawn
@@ -333,6 +375,8 @@ void Renderer::setColours(std::string& out, const Cell& cell, bool blank) {
         want.bold = bright;
     }
     want.bg = static_cast<std::uint8_t>(40 + kAnsiOfPc[cell.bg & 7]);
+    want.reverse = drawingCursor_ == CursorShape::Block;
+    want.underline = drawingCursor_ == CursorShape::Underline;
     // A blank shows no foreground, so whatever foreground is set may stay.
     if (blank && sgrKnown_ && !sgr_.reverse) {
         want.fg = sgr_.fg;
@@ -345,7 +389,8 @@ void Renderer::setSgr(std::string& out, Sgr want) {
     if (sgrKnown_ && sgr_ == want) return;
     // Bold and reverse are switched off by a reset (SGR 0) rather than SGR 22/27, which not every
     // terminal in use knows; the reset then needs the colours again.
-    const bool reset = !sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.reverse && !want.reverse);
+    const bool reset = !sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.reverse && !want.reverse) ||
+                       (sgr_.underline && !want.underline);
     const Sgr from = reset ? Sgr{} : sgr_;
     out += "\x1b[";
     bool first = true;
@@ -357,6 +402,7 @@ void Renderer::setSgr(std::string& out, Sgr want) {
     if (reset) parameter(0);
     if (want.bold && !from.bold) parameter(1);
     if (want.reverse && !from.reverse) parameter(7);
+    if (want.underline && !from.underline) parameter(4);
     if (want.fg != from.fg) parameter(want.fg);
     if (want.bg != from.bg) parameter(want.bg);
     out += 'm';
@@ -375,7 +421,9 @@ void Renderer::moveTo(std::string& out, int row, int column) {
 }
 
 std::string Renderer::finish(const Screen& screen) {
-    std::string out = "\x1b[0m";
+    std::string out;
+    eraseDrawnCursor(out);
+    out += "\x1b[0m";
     sgr_ = Sgr{};
     sgrKnown_ = true;
     const int rows = rows_ > 0 ? rows_ : kScreenRows;
@@ -403,8 +451,8 @@ std::string Renderer::finish(const Screen& screen) {
     out += kEraseBelow;
     out += caps_.cursor.show;
     cursorVisible_ = Visibility::Shown;
-    // After the show: xterm's cnorm also sends DECRST 12, which terminals that take it as the
-    // blink itself (libvterm, say) would read as a steady cursor over the style given back.
+    // After the show: a show that sets a shape of its own (the Linux console's cnorm) would undo
+    // the style given back.
     out += cursorGiveBack();
     return out;
 }

@@ -64,6 +64,7 @@ private:
         std::uint8_t bg = 49;
         bool bold = false;
         bool reverse = false;
+        bool underline = false;
         friend bool operator==(const Sgr&, const Sgr&) = default;
     };
     enum class Visibility { Unknown, Hidden, Shown };
@@ -87,6 +88,11 @@ private:
     void parkCursor(std::string& out);
     // Draws the blank under the cursor in that cell's own foreground.
     void paintUnderCursor(std::string& out, int row, int column, const Cell& cell);
+    // Where the terminal's cursor is left alone: the cursor drawn as cells, the terminal's own
+    // kept hidden.
+    void placeDrawnCursor(std::string& out, const Screen& screen, bool show);
+    // Draws the cell under the drawn cursor as the screen has it again.
+    void eraseDrawnCursor(std::string& out);
     // Sets the cell's colours; a blank keeps whatever foreground is set.
     void setColours(std::string& out, const Cell& cell, bool blank);
     // Sends the one SGR sequence that takes the terminal's rendition to want, if it differs.
@@ -126,6 +132,13 @@ private:
     int paintedRow_ = 0;
     int paintedColumn_ = 0;
     int paintedColour_ = -1;
+    // The cursor drawn as cells: where (screen row and column, 0: nowhere) and in which shape,
+    // until a frame draws that cell again.
+    int drawnRow_ = 0;
+    int drawnColumn_ = 0;
+    CursorShape drawnShape_ = CursorShape::Hidden;
+    // The shape drawCell gives the cells it draws: Hidden for none.
+    CursorShape drawingCursor_ = CursorShape::Hidden;
 };
 
 }  // namespace sneer

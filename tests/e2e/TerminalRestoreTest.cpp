@@ -4,6 +4,9 @@
 // screen never used. A terminal that cannot place the cursor is refused before anything is sent.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 
 #include "tests/e2e/ProbeRig.h"
@@ -99,6 +102,32 @@ TEST(TerminalRestore, ATerminalThatCannotPlaceTheCursorIsRefused) {
     EXPECT_EQ(probe.pane().text().find_first_not_of('\n'), std::string::npos)
         << "nothing written to the terminal\n"
         << probe.pane().describe();
+}
+
+// Too few file descriptors for the guardian's socket: a game killed then would leave the terminal
+// raw, so it does not start, as for a terminal that cannot place the cursor.
+TEST(TerminalRestore, TooFewFileDescriptorsForTheGuardianAreRefused) {
+    for (int limit : {4, 5}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        TempDirectory scripts;
+        const std::string limited = scripts.file("limited");
+        std::ofstream(limited) << "#!/bin/sh\nulimit -n " << limit << "\nexec "
+                               << ShellQuote(kProbeBinary) << "\n";
+        ASSERT_EQ(chmod(limited.c_str(), 0700), 0);
+        ProgramInShell program({limited, "console-probe", kProbeTimeout}, {}, " 2> err");
+        ASSERT_NO_FATAL_FAILURE(program.expectTerminalGivenBack(1));
+        const std::optional<std::string> message = program.dir().read("err");
+        ASSERT_TRUE(message.has_value());
+        EXPECT_NE(message->find("console-probe: cannot start the process that gives the terminal "
+                                "back should the game be killed: too few file descriptors "
+                                "(the limit, ulimit -n, is " +
+                                std::to_string(limit) + ")"),
+                  std::string::npos)
+            << *message;
+        EXPECT_EQ(program.pane().text().find_first_not_of('\n'), std::string::npos)
+            << "nothing written to the terminal\n"
+            << program.pane().describe();
+    }
 }
 
 }  // namespace

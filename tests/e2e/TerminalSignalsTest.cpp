@@ -2,8 +2,16 @@
 // while stopped and takes it again on continuing, with the screen drawn anew; a resize redraws
 // at the new size.
 #include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 #include "terminal/Renderer.h"
 #include "tests/e2e/ProbeRig.h"
@@ -118,6 +126,106 @@ TEST(TerminalJobControl, SuspendWithoutJobControlCarriesOnAndRedraws) {
     pane.sendKeys("q");
     ASSERT_TRUE(probe.waitDone());
     EXPECT_EQ(probe.after(), probe.before());
+}
+
+// Polls predicate every millisecond until it holds or timeout passes, without asking tmux, whose
+// server may be stopped.
+bool PollFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Whether signalNumber waits, blocked, for the process (its thread's or its own pending set).
+bool SignalWaits(pid_t pid, int signalNumber) {
+    const std::string status = ReadProcFile("/proc/" + std::to_string(pid) + "/status");
+    for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+        const std::size_t at = status.find(field);
+        if (at == std::string::npos) continue;
+        const unsigned long long mask =
+            std::stoull(status.substr(at + std::strlen(field)), nullptr, 16);
+        if ((mask >> (signalNumber - 1) & 1) != 0) return true;
+    }
+    return false;
+}
+
+// The tmux server stopped, so that it reads nothing of its panes' output, as a terminal that has
+// stopped reading; continued on every way out of the test, so that the session can be ended.
+class StoppedServer {
+public:
+    explicit StoppedServer(pid_t server) : server_(server) { kill(server_, SIGSTOP); }
+    ~StoppedServer() { resume(); }
+    StoppedServer(const StoppedServer&) = delete;
+    StoppedServer& operator=(const StoppedServer&) = delete;
+    void resume() {
+        if (server_ != 0) kill(server_, SIGCONT);
+        server_ = 0;
+    }
+
+private:
+    pid_t server_;
+};
+
+// Fills the output of the terminal tty to its last byte, with bytes that terminals ignore, while
+// nothing reads it. The kernel moves what waits to the reading side's own buffer in its own time,
+// making room again; full is when no room comes for 100 ms.
+void FillOutput(const std::string& tty) {
+    const int fill = open(tty.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fill, 0);
+    const std::string nuls(4096, '\0');
+    pollfd room{fill, POLLOUT, 0};
+    do {
+        while (write(fill, nuls.data(), nuls.size()) > 0) {}
+    } while (poll(&room, 1, 100) > 0);
+    close(fill);
+}
+
+// An ending signal ends the probe while it waits to write a frame that its terminal does not
+// read. The probe then leaves the terminal to its guardian, which gives it back once the terminal
+// reads again.
+TEST(TerminalSignals, AnEndingSignalEndsTheProgramWhoseTerminalStoppedReading) {
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        ProbeInShell probe;
+        TmuxSession& pane = probe.pane();
+        ASSERT_NO_FATAL_FAILURE(probe.startAndFind());
+        const pid_t pid = probe.process();
+        pid_t guardian = 0;
+        ASSERT_TRUE(pane.waitFor([&] { return (guardian = ChildNamed(pid, "console-probe")) != 0; },
+                                 kProbeTimeout, "the probe's guardian to run"));
+        const pid_t server = std::stoi(pane.tmux({"display-message", "-p", "#{pid}"}));
+        StoppedServer stopped(server);
+        ASSERT_TRUE(PollFor([&] { return ProcessState(server) == 'T'; }, kProbeTimeout));
+        ASSERT_NO_FATAL_FAILURE(FillOutput(probe.tty()));
+        // A resize draws the screen again; the probe takes the signal, and the frame waits.
+        ASSERT_EQ(kill(pid, SIGWINCH), 0);
+        ASSERT_TRUE(PollFor([&] { return !SignalWaits(pid, SIGWINCH) && ProcessState(pid) == 'S'; },
+                            kProbeTimeout))
+            << "the probe to take the resize and wait to draw";
+
+        // Filled again, to the last byte: the give-back at the end finds no room either.
+        ASSERT_NO_FATAL_FAILURE(FillOutput(probe.tty()));
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(pid, signalNumber), 0);
+        // The deadline only guards against a hang.
+        EXPECT_TRUE(PollFor([&] { return Ended(pid); }, kProbeTimeout))
+            << "the probe did not end while its terminal read nothing";
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - sent);
+        std::printf("%s ended the probe %lld ms after it was sent\n", strsignal(signalNumber),
+                    static_cast<long long>(took.count()));
+
+        stopped.resume();
+        ASSERT_TRUE(pane.waitFor([&] { return Ended(guardian); }, kProbeTimeout,
+                                 "the guardian to give the terminal back and end"));
+        ASSERT_NO_FATAL_FAILURE(probe.expectTerminalGivenBack(128 + signalNumber));
+        ASSERT_TRUE(probe.before().has_value());
+        EXPECT_EQ(SttyOf(probe.tty()), *probe.before());
+        EXPECT_FALSE(KeypadTransmit(pane));
+    }
 }
 
 TEST(TerminalResize, RedrawsAtEachNewSize) {

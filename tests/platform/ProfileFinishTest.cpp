@@ -42,5 +42,41 @@ TEST(RendererFinish, PlainScreenInTheTerminalsColoursAndXtermsOwnShape) {
     }
 }
 
+// The game changes no cursor's blink, so an end that set no shape leaves the blink as the user
+// had it, whatever the entry's cnorm does to the blink mode (xterm's and alacritty's turn it
+// off, kitty's on).
+TEST(RendererFinish, TheBlinkTheUserHadSurvivesAnEndThatSetNoShape) {
+    struct Case {
+        const char* term;
+        const char* normalCursor;
+    };
+    const Case cases[] = {
+        {"xterm", "\x1b[?12l\x1b[?25h"},
+        {"alacritty", "\x1b[?12l\x1b[?25h"},
+        {"xterm-kitty", "\x1b[?12h\x1b[?25h"},
+    };
+    for (const Case& c : cases) {
+        for (const bool blinking : {true, false}) {
+            SCOPED_TRACE(std::string(c.term) + (blinking ? ", blinking" : ", steady"));
+            TerminfoEntry entry;
+            entry.found = true;
+            entry.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+            entry.hideCursor = "\x1b[?25l";
+            entry.normalCursor = c.normalCursor;
+            TerminalIdentity identity;
+            identity.term = c.term;
+            RendererRig rig(ProfileOf(identity, entry).caps);
+            rig.terminal.feed(blinking ? "\x1b[?12h" : "\x1b[?12l");
+            Screen screen = BlankScreen();
+            Put(screen, 1, 1, "MEAN SNEER");
+            screen.cursorShape = CursorShape::Hidden;
+            rig.show(screen);
+            rig.terminal.feed(rig.renderer.finish(screen));
+            EXPECT_TRUE(rig.terminal.cursorVisible());
+            EXPECT_EQ(rig.terminal.cursorBlinks(), blinking);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sneer::testing

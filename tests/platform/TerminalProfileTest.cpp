@@ -56,7 +56,7 @@ constexpr TermCase kTermCases[] = {
     {"xterm", 8, false, true, "\x1b[?1h\x1b=", "\x1b[2 q"},
     {"rxvt-unicode-256color", 256, false, true, "\x1b=", ""},
     {"screen", 8, false, true, "\x1b[?1h\x1b=", ""},
-    {"tmux-256color", 256, false, true, "\x1b[?1h\x1b=", "\x1b[0 q"},
+    {"tmux-256color", 256, false, true, "\x1b[?1h\x1b=", ""},
     {"linux", 8, false, true, "", "\x1b[?25h\x1b[?0c"},
     {"vt100", 8, false, true, "\x1b[?1h\x1b=", ""},  // no colours in terminfo: the ANSI eight
     {"dumb", 8, true, false, "", ""},                // cannot place the cursor
@@ -187,6 +187,13 @@ TerminalIdentity Who(const char* term, bool vteVersion = false, bool insideTmux 
     return identity;
 }
 
+// Konsole: TERM=xterm-256color and KONSOLE_VERSION.
+TerminalIdentity Konsole() {
+    TerminalIdentity identity = Who("xterm-256color");
+    identity.konsoleVersion = true;
+    return identity;
+}
+
 struct FamilyCase {
     const char* what;
     TerminalIdentity identity;
@@ -216,14 +223,19 @@ TEST(TerminalProfile, CursorShapeAndColourByFamily) {
         {"VTE with xterm's entry, whose Se is a steady block", Who("xterm-256color", true),
          EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Vte, "\x1b[2 q", "\x1b[0 q",
          true},
+        {"Konsole calling itself xterm: 0 is its profile's cursor", Konsole(),
+         EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Konsole, "\x1b[2 q", "\x1b[0 q",
+         true},
         {"kitty without its entry", Who("xterm-kitty"), TerminfoEntry{}, TerminalFamily::Kitty,
          "\x1b[2 q", "\x1b[0 q", true},
         {"alacritty's Se of 0", Who("alacritty"), EntryWith("\x1b[2 q", "\x1b[0 q", false),
          TerminalFamily::Alacritty, "\x1b[2 q", "\x1b[0 q", true},
         {"GNU screen: left alone, its terminal's family unknown", Who("screen"),
          EntryWith("", "", false), TerminalFamily::Screen, "", "", false},
-        {"tmux with TERM=screen", Who("screen", false, true), EntryWith("", "", false),
-         TerminalFamily::Tmux, "\x1b[2 q", "\x1b[0 q", true},
+        {"tmux with TERM=screen: its shape left alone, as its reset is the outer entry's Se",
+         Who("screen", false, true), EntryWith("", "", false), TerminalFamily::Tmux, "", "", true},
+        {"tmux, even with an entry that has Ss and Se", Who("tmux-256color", false, true),
+         EntryWith("\x1b[2 q", "\x1b[2 q", true), TerminalFamily::Tmux, "", "", true},
         {"an unknown terminal with Ss but no Se", Who("newterm"), EntryWith("\x1b[2 q", "", false),
          TerminalFamily::Other, "", "", false},
         {"an unknown terminal with Ss and Se", Who("newterm"),
@@ -261,6 +273,7 @@ TEST(TerminalProfile, TheCursorStyleIsAskedOnlyOfXterm) {
         {"GNU screen", Who("screen-256color"), false},
         {"VTE", Who("xterm-256color", true), false},
         {"kitty", Who("xterm-kitty"), false},
+        {"Konsole", Konsole(), false},
         {"urxvt", Who("rxvt-unicode-256color"), false},
         {"tmux", Who("tmux-256color"), false},
     };

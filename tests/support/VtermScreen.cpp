@@ -105,6 +105,7 @@ VtermCell VtermScreen::cell(int row, int column) const {
     cell.bg = IndexOf(raw.bg, false);
     cell.bold = raw.attrs.bold != 0;
     cell.reverse = raw.attrs.reverse != 0;
+    cell.underline = raw.attrs.underline != 0;
     cell.blink = raw.attrs.blink != 0;
     return cell;
 }

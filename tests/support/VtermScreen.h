@@ -20,6 +20,7 @@ struct VtermCell {
     int bg = -1;
     bool bold = false;
     bool reverse = false;
+    bool underline = false;
     bool blink = false;
 };
 

@@ -147,9 +147,62 @@ TEST(RendererCursor, NoShapeSequencesWhereTheTerminalHasNone) {
     std::string sent = rig.show(screen);
     screen.cursorShape = CursorShape::Block;
     sent += rig.show(screen);
-    sent += rig.renderer.finish(screen);
+    const std::string finished = rig.renderer.finish(screen);
+    rig.terminal.feed(finished);
+    sent += finished;
     EXPECT_EQ(sent.find(" q"), std::string::npos);
     EXPECT_TRUE(rig.terminal.cursorVisible());
+}
+
+// Where the terminal's cursor is left alone (neither shape nor colour can be given back) it
+// keeps whatever colour the user gave it, black on the game's black in urxvt's default black on
+// white. The cursor is drawn as cells instead, in the typing colour: the block as the cell in
+// reverse, the underline as the cell underlined; the terminal's own stays hidden, and every cell
+// it leaves, and the last at the end, is drawn as the screen has it again.
+TEST(RendererCursor, WhereTheCursorIsLeftAloneItIsDrawnInTheTypingColour) {
+    for (const int screenColumns : {80, 40}) {
+        SCOPED_TRACE(::testing::Message() << screenColumns << " columns");
+        const int scale = screenColumns == 40 ? 2 : 1;
+        auto left = [&](int column) { return (column - 1) * scale + 1; };
+        RendererRig rig(Caps(16, true, false));
+        Screen screen = BlankScreen(screenColumns);
+        Put(screen, 22, 1, "? yes ", 5);
+        screen.cursorRow = 22;
+        screen.cursorColumn = 6;
+        screen.cursorShape = CursorShape::Block;
+        rig.show(screen);
+        EXPECT_FALSE(rig.terminal.cursorVisible()) << "the terminal's own cursor";
+        for (int half = 0; half < scale; ++half) {
+            const VtermCell blank = rig.terminal.cell(22, left(6) + half);
+            EXPECT_TRUE(blank.reverse) << "a block of the typing colour on the blank";
+            EXPECT_EQ(PcColourOfAnsi(blank.fg), 5);
+        }
+        screen.cursorColumn = 3;
+        screen.cursorShape = CursorShape::Underline;
+        rig.show(screen);
+        EXPECT_FALSE(rig.terminal.cell(22, left(6)).reverse) << "the cell left behind";
+        const VtermCell letter = rig.terminal.cell(22, left(3));
+        EXPECT_EQ(letter.text, "y");
+        EXPECT_TRUE(letter.underline);
+        EXPECT_FALSE(letter.reverse);
+        EXPECT_EQ(PcColourOfAnsi(letter.fg), 5);
+        // Typed over: the new letter, with the cursor drawn on it again.
+        Put(screen, 22, 3, "Y", 14);
+        rig.show(screen);
+        EXPECT_EQ(rig.terminal.cell(22, left(3)).text, "Y");
+        EXPECT_TRUE(rig.terminal.cell(22, left(3)).underline);
+        EXPECT_EQ(rig.show(screen), "") << "an unchanged frame sends nothing";
+
+        screen.cursorShape = CursorShape::Hidden;
+        rig.show(screen);
+        EXPECT_FALSE(rig.terminal.cell(22, left(3)).underline) << "hidden: no cell drawn";
+        screen.cursorShape = CursorShape::Block;
+        rig.show(screen);
+        rig.terminal.feed(rig.renderer.finish(screen));
+        EXPECT_FALSE(rig.terminal.cell(22, left(3)).reverse) << "the screen as left at the end";
+        EXPECT_EQ(rig.terminal.cell(22, left(3)).text, "Y");
+        EXPECT_TRUE(rig.terminal.cursorVisible());
+    }
 }
 
 // A small terminal's window holds the shown cursor; where the screen cannot be shown at all, the
