@@ -428,6 +428,8 @@ void PosixTerminal::finish(const Screen& screen) {
     if (restored_) return;
     lastScreen_ = screen;
     presented_ = true;
+    // First: the style an answer still on its way names is what the last frame gives back.
+    awaitReplies();
     // The last frame shows blinking cells lit: the program no longer blinks them.
     writeFrame(parts_->renderer.frame(screen, true, rows_, columns_) +
                parts_->renderer.finish(screen));

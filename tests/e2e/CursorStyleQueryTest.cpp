@@ -14,6 +14,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/ShellRig.h"
 #include "tests/support/PseudoTerminal.h"
@@ -58,16 +60,28 @@ public:
             std::this_thread::sleep_for(1ms);
     }
     ~GameOnXterm() {
+        if (typist_.joinable()) typist_.join();
         WaitForChild(shell_, std::chrono::steady_clock::now());
         close(slave_);
     }
 
     void type(std::string_view bytes) { pty_.write(bytes); }
 
-    // Reads output until text has come; all of it also goes to the screen.
-    bool readUntil(std::string_view text) {
+    // Types each piece after its delay from the one before, as a terminal over a slow link
+    // answers, while the test goes on reading.
+    void typeLater(std::vector<std::pair<std::chrono::milliseconds, std::string>> pieces) {
+        typist_ = std::thread([this, pieces = std::move(pieces)] {
+            for (const auto& [delay, bytes] : pieces) {
+                std::this_thread::sleep_for(delay);
+                pty_.write(bytes);
+            }
+        });
+    }
+
+    // Reads output until text has come, at from or later; all of it also goes to the screen.
+    bool readUntil(std::string_view text, std::size_t from = 0) {
         const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (output_.find(text) == std::string::npos) {
+        while (output_.find(text, from) == std::string::npos) {
             if (pty_.hungUp() || std::chrono::steady_clock::now() >= deadline) {
                 ADD_FAILURE() << "no " << ::testing::PrintToString(std::string(text)) << " came\n"
                               << screen_.picture();
@@ -111,7 +125,15 @@ private:
     pid_t shell_ = 0;
     pid_t pid_ = 0;
     std::string output_;
+    std::thread typist_;
 };
+
+// The last DECSCUSR the game wrote.
+std::string LastShape(const std::string& output) {
+    const std::size_t last = output.rfind(" q");
+    if (last == std::string::npos || last < 3) return {};
+    return output.substr(last - 3, 5);
+}
 
 // The colour question's answer line, as the game shows it once Ctrl+C has ended it.
 bool AnswerLineShowsOnlyTheBreak(VtermScreen& screen) {
@@ -192,6 +214,78 @@ TEST(CursorStyleQuery, AKillWhileTheAnswerIsDueLeavesItToTheGuardian) {
     while (game.unread() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+// An answer that comes late at the end, within the wait for it, is what is given back: the
+// last frame is written only once it has come. Each delay is after Ctrl+C; each answer also
+// comes split, as a slow link cuts it.
+struct LateAnswer {
+    std::chrono::milliseconds delay;
+    std::size_t splitAt;  // 0: whole
+    std::chrono::milliseconds gap;
+};
+
+class CursorStyleLateAnswer : public ::testing::TestWithParam<LateAnswer> {};
+
+TEST_P(CursorStyleLateAnswer, IsTheStyleGivenBackAndNeverTheShells) {
+    const LateAnswer late = GetParam();
+    GameOnXterm game;
+    ASSERT_TRUE(game.readUntil("Press <c>"));
+    game.type("c");
+    ASSERT_TRUE(game.readUntil(kQuery));
+    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    const std::string answer(kBlinkingBlockAnswer);
+    std::vector<std::pair<std::chrono::milliseconds, std::string>> pieces;
+    pieces.emplace_back(0ms, "\x03");
+    if (late.splitAt == 0) {
+        pieces.emplace_back(late.delay, answer);
+    } else {
+        pieces.emplace_back(late.delay, answer.substr(0, late.splitAt));
+        pieces.emplace_back(late.gap, answer.substr(late.splitAt));
+    }
+    game.typeLater(std::move(pieces));
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_EQ(LastShape(game.output()), "\x1b[1 q") << game.screen().picture();
+    EXPECT_TRUE(game.screen().cursorBlinks());
+    EXPECT_TRUE(AnswerLineShowsOnlyTheBreak(game.screen())) << game.screen().picture();
+    EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DelayedAndSplit, CursorStyleLateAnswer,
+    ::testing::Values(LateAnswer{25ms, 0, 0ms}, LateAnswer{100ms, 0, 0ms},
+                      LateAnswer{200ms, 0, 0ms}),
+    [](const ::testing::TestParamInfo<LateAnswer>& info) {
+        const LateAnswer& late = info.param;
+        std::string name = "After" + std::to_string(late.delay.count()) + "ms";
+        if (late.splitAt != 0)
+            name += "SplitAt" + std::to_string(late.splitAt) + "By" +
+                    std::to_string(late.gap.count()) + "ms";
+        return name;
+    });
+
+// A style answer that nobody asked for (typed, or a repeat after the question was answered)
+// changes nothing: the style the asked answer named is still the one given back.
+TEST(CursorStyleQuery, AnAnswerNobodyAskedForChangesNothing) {
+    GameOnXterm game;
+    ASSERT_TRUE(game.readUntil("Press <c>"));
+    game.type("c");
+    ASSERT_TRUE(game.readUntil(kQuery));
+    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    game.type(kBlinkingBlockAnswer);
+    std::size_t seen = game.output().size();
+    game.type("x");
+    ASSERT_TRUE(game.readUntil("x", seen));
+    // A steady bar, typed after the question was answered.
+    game.type("\x1bP1$r6 q\x1b\\");
+    seen = game.output().size();
+    game.type("y");
+    ASSERT_TRUE(game.readUntil("y", seen));
+    game.type("\x03");
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_EQ(LastShape(game.output()), "\x1b[1 q");
+    EXPECT_EQ(game.screen().cursorShape(), 1);
+    EXPECT_TRUE(game.screen().cursorBlinks());
 }
 
 }  // namespace
