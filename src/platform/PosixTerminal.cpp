@@ -97,9 +97,24 @@ void PosixTerminal::DivertedStandardError::putBack() {
     saved_ = -1;
 }
 
+namespace {
+
+// The caps the renderer starts with: where the terminal is asked what its cursor is, its shape
+// and colour are left alone until it has answered.
+TerminalCaps CapsBeforeAnswers(const TerminalProfile& profile) {
+    TerminalCaps caps = profile.caps;
+    if (profile.shapeQuery.empty()) return caps;
+    caps.cursor.underline.clear();
+    caps.cursor.block.clear();
+    for (std::string& colour : caps.cursor.colour) colour.clear();
+    return caps;
+}
+
+}  // namespace
+
 struct PosixTerminal::Parts {
     explicit Parts(const TerminalProfile& profile)
-        : renderer(profile.caps), query(!profile.shapeQuery.empty()) {}
+        : renderer(CapsBeforeAnswers(profile)), query(!profile.shapeQuery.empty()) {}
     Renderer renderer;
     CursorStyleQuery query;
     termios saved{};
@@ -199,11 +214,16 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
 }
 
 void PosixTerminal::draw(std::string frame) {
-    if (parts_->renderer.cursorChanged() &&
-        parts_->query.on(CursorQueryEvent::CursorChanged) == CursorQueryAction::Ask) {
-        // Before the frame's own shape: the terminal answers in turn, with the style it had.
+    const Nanos now = clock_.now();
+    if (parts_->query.on(CursorQueryEvent::FirstFrameWritten) == CursorQueryAction::Ask) {
+        // After the first frame, in the same write: the frame costs no more than its own bytes,
+        // and the answers come while the title shows.
         parts_->guardian.queryOutstanding(true);
-        frame.insert(0, profile_.shapeQuery);
+        frame += profile_.shapeQuery;
+        askedAt_ = now;
+        answersOwedUntil(now + kAnswerOwedFor);
+    } else if (parts_->query.awaiting() && now >= askedAt_ + kAnswerOwedFor) {
+        act(parts_->query.on(CursorQueryEvent::WaitOver), {});
     }
     // Told before the frame goes out, as for raw mode: a death in between then only gives back
     // a cursor not yet changed, where the other order would leave the frame's cursor shape (or
@@ -386,14 +406,26 @@ void PosixTerminal::replied(const TerminalReply& reply) {
 }
 
 void PosixTerminal::act(CursorQueryAction action, const TerminalReply& reply) {
-    if (action == CursorQueryAction::GiveBackStyle) {
+    switch (action) {
+    case CursorQueryAction::None:
+    case CursorQueryAction::Ask: return;
+    case CursorQueryAction::GiveBackStyle: {
         const std::array<char, 5> shape = ShapeOfStyle(CursorStyleOf(reply.body)[0]);
-        const std::string bytes(shape.data(), shape.size());
-        parts_->renderer.setShapeReset(bytes);
-        parts_->guardian.shapeGiveBack(bytes);
-    } else if (action == CursorQueryAction::Settle) {
-        parts_->guardian.queryOutstanding(false);
+        namedShape_.assign(shape.data(), shape.size());
+        parts_->guardian.shapeGiveBack(namedShape_);
+        return;
     }
+    case CursorQueryAction::UseCursor: {
+        CursorControl cursor = profile_.caps.cursor;
+        cursor.shapeReset = namedShape_;
+        // Drawn in full by the next frame, in the terminal's own cursor.
+        parts_->renderer.setCursorControl(cursor);
+        break;
+    }
+    case CursorQueryAction::Settle: break;
+    }
+    parts_->guardian.queryOutstanding(false);
+    answersOwedUntil(Nanos::min());
 }
 
 void PosixTerminal::awaitReplies() {

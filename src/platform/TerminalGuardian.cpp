@@ -149,7 +149,8 @@ void AwaitAttributes(Watch& watch) {
             const std::optional<CursorQueryEvent> meaning = MeaningOf(reply.kind, reply.body);
             if (!meaning) continue;
             const CursorQueryAction action = query.on(*meaning);
-            if (action == CursorQueryAction::Settle) return;
+            if (action == CursorQueryAction::Settle || action == CursorQueryAction::UseCursor)
+                return;
             if (action != CursorQueryAction::GiveBackStyle) continue;
             const std::array<char, 5> shape = ShapeOfStyle(CursorStyleOf(reply.body)[0]);
             watch.setShape(std::string_view(shape.data(), shape.size()));

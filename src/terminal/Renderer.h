@@ -47,6 +47,13 @@ public:
     std::string cursorGiveBack();
     // What gives the cursor its shape back from now on: the style the terminal said it had.
     void setShapeReset(std::string bytes) { caps_.cursor.shapeReset = std::move(bytes); }
+    // How the cursor is shaped and coloured from now on (left alone, and drawn as cells, where
+    // it takes neither): once the terminal has said what its cursor was, say. The next frame is
+    // drawn in full.
+    void setCursorControl(const CursorControl& cursor) {
+        caps_.cursor = cursor;
+        invalidate();
+    }
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();
