@@ -17,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/Clock.h"
 #include "console/ControlKeys.h"
@@ -258,6 +260,8 @@ void PosixTerminal::repaint() {
 void PosixTerminal::holdWhileUnseen() {
     const Nanos start = clock_.now();
     bool dropping = false;  // the kept bytes have reached the limit
+    // Past the limit: what may still be the start of a reply, so that its end completes it.
+    std::string beyond;
     for (;;) {
         actOnSignals();  // a resize draws again, and may end the hold
         if (!unseen_) break;
@@ -273,15 +277,28 @@ void PosixTerminal::holdWhileUnseen() {
             readWaiting(kInputReadBytes, typed);
             // Ctrl+C: the one way out of a hold for a window that cannot grow.
             if (typed.find(control::kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
-            if (dropping) continue;
-            heldInput_ += typed;
-            if (heldInput_.size() > kHeldInputLimit) {
-                // From here on to the end of the hold everything is dropped, so the cut is made
-                // once, where no key is cut in two.
-                heldInput_.resize(
-                    WholeKeysEnd(std::string_view(heldInput_).substr(0, kHeldInputLimit)));
+            std::vector<TerminalReply> replies;
+            if (dropping) {
+                beyond += typed;
+                TakeRepliesOut(beyond, replies);
+                const std::size_t esc = beyond.rfind('\x1b');
+                beyond.erase(0, esc != std::string::npos && beyond.size() - esc <= kMaxSequenceBytes
+                                    ? esc
+                                    : beyond.size());
+            } else {
+                heldInput_ += typed;
+                TakeRepliesOut(heldInput_, replies);
+            }
+            if (!dropping && heldInput_.size() > kHeldInputLimit) {
+                // From here on to the end of the hold everything but replies is dropped, so the
+                // cut is made once, where no key is cut in two.
+                const std::size_t end =
+                    WholeKeysEnd(std::string_view(heldInput_).substr(0, kHeldInputLimit));
+                beyond = heldInput_.substr(end);
+                heldInput_.resize(end);
                 dropping = true;
             }
+            for (const TerminalReply& reply : replies) replied(reply);
         } else if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             throw ConsoleClosed(0);
         }
