@@ -126,8 +126,9 @@ launch() {
     xterm-bc) xterm -bc -geometry "80x$rows" -e "$@" ;;
     alacritty-blink)
       own_config
-      printf '[cursor.style]\nblinking = "On"\n' >"$XDG_CONFIG_HOME/alacritty.toml"
-      printf 'cursor:\n  style:\n    blinking: On\n' >"$XDG_CONFIG_HOME/alacritty.yml"
+      # Blinking for as long as it runs: by default it stops 5 s after the last key.
+      printf 'cursor:\n  blink_timeout: 0\n  style:\n    blinking: On\n' \
+        >"$XDG_CONFIG_HOME/alacritty.yml"
       LIBGL_ALWAYS_SOFTWARE=1 alacritty --config-file "$XDG_CONFIG_HOME/alacritty.yml" \
         -o window.dimensions.columns=80 -o window.dimensions.lines="$rows" -e "$@" ;;
     kitty-beam)

@@ -119,6 +119,9 @@ constexpr FamilyHabits kFamilyHabits[] = {
 constexpr FamilyHabits kNoHabits{TerminalFamily::Other, false, "", false, false,
                                  LeftAlone::Nothing};
 
+// DECSCUSR 0, which the families that take it as the user's own setting have as their reset.
+constexpr std::string_view kUsersOwnShape = "\x1b[0 q";
+
 // DECRQSS for DECSCUSR, then the primary device attributes request.
 constexpr std::string_view kShapeQuery = "\x1bP$q q\x1b\\\x1b[c";
 
@@ -145,12 +148,14 @@ void SetCursorShapes(CursorControl& cursor, TerminalFamily family, const Terminf
         cursor.block = entry.steadyBlock;
         cursor.shapeReset =
             !habits.shapeReset.empty() ? std::string(habits.shapeReset) : entry.shapeReset;
+        cursor.resetIsTheUsers = habits.shapeReset == kUsersOwnShape;
         return;
     }
     if (habits.decscusr) {
         cursor.underline = "\x1b[4 q";
         cursor.block = "\x1b[2 q";
         cursor.shapeReset = habits.shapeReset;
+        cursor.resetIsTheUsers = habits.shapeReset == kUsersOwnShape;
     }
 }
 

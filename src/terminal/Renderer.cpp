@@ -459,7 +459,7 @@ std::string Renderer::finish(const Screen& screen) {
 
 std::string Renderer::cursorGiveBack() {
     std::string out;
-    if (shapesUsed_) {
+    if (shapesUsed_ || caps_.cursor.resetIsTheUsers) {
         out += caps_.cursor.shapeReset;
         shapeKnown_ = false;
     }

@@ -22,6 +22,10 @@ struct CursorControl {
     std::string block;
     // Gives the terminal its own shape back; sent only when a shape was set.
     std::string shapeReset;
+    // shapeReset is the user's own setting itself, shape and blink, not a guess at it: it is
+    // sent at every end. alacritty with a blinking cursor comes back steady from an end that
+    // only hid and showed its cursor, until its reset is sent.
+    bool resetIsTheUsers = false;
     // Showing the cursor also resets its shape (the Linux console's cnorm), so a shape is sent
     // again after every show.
     bool showResetsShape = false;

@@ -44,16 +44,19 @@ TEST(RendererFinish, PlainScreenInTheTerminalsColoursAndXtermsOwnShape) {
 
 // The game changes no cursor's blink, so an end that set no shape leaves the blink as the user
 // had it, whatever the entry's cnorm does to the blink mode (xterm's and alacritty's turn it
-// off, kitty's on).
+// off, kitty's on). Where the family's reset is the user's own setting it is sent at every end,
+// as alacritty's blinking cursor otherwise comes back steady; xterm's is a guess, sent only once
+// a shape was set.
 TEST(RendererFinish, TheBlinkTheUserHadSurvivesAnEndThatSetNoShape) {
     struct Case {
         const char* term;
         const char* normalCursor;
+        bool resetSent;
     };
     const Case cases[] = {
-        {"xterm", "\x1b[?12l\x1b[?25h"},
-        {"alacritty", "\x1b[?12l\x1b[?25h"},
-        {"xterm-kitty", "\x1b[?12h\x1b[?25h"},
+        {"xterm", "\x1b[?12l\x1b[?25h", false},
+        {"alacritty", "\x1b[?12l\x1b[?25h", true},
+        {"xterm-kitty", "\x1b[?12h\x1b[?25h", true},
     };
     for (const Case& c : cases) {
         for (const bool blinking : {true, false}) {
@@ -71,9 +74,14 @@ TEST(RendererFinish, TheBlinkTheUserHadSurvivesAnEndThatSetNoShape) {
             Put(screen, 1, 1, "MEAN SNEER");
             screen.cursorShape = CursorShape::Hidden;
             rig.show(screen);
-            rig.terminal.feed(rig.renderer.finish(screen));
+            const std::string bytes = rig.renderer.finish(screen);
+            rig.terminal.feed(bytes);
             EXPECT_TRUE(rig.terminal.cursorVisible());
-            EXPECT_EQ(rig.terminal.cursorBlinks(), blinking);
+            EXPECT_EQ(bytes.find("\x1b[0 q") != std::string::npos, c.resetSent);
+            EXPECT_EQ(bytes.find("\x1b[2 q"), std::string::npos) << "no guess at xterm's shape";
+            if (!c.resetSent) {
+                EXPECT_EQ(rig.terminal.cursorBlinks(), blinking);
+            }
         }
     }
 }
