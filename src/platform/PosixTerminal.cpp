@@ -17,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/Clock.h"
 #include "console/ControlKeys.h"
@@ -97,9 +99,24 @@ void PosixTerminal::DivertedStandardError::putBack() {
     saved_ = -1;
 }
 
+namespace {
+
+// The caps the renderer starts with: where the terminal is asked what its cursor is, its shape
+// and colour are left alone until it has answered.
+TerminalCaps CapsBeforeAnswers(const TerminalProfile& profile) {
+    TerminalCaps caps = profile.caps;
+    if (profile.shapeQuery.empty()) return caps;
+    caps.cursor.underline.clear();
+    caps.cursor.block.clear();
+    for (std::string& colour : caps.cursor.colour) colour.clear();
+    return caps;
+}
+
+}  // namespace
+
 struct PosixTerminal::Parts {
     explicit Parts(const TerminalProfile& profile)
-        : renderer(profile.caps), query(!profile.shapeQuery.empty()) {}
+        : renderer(CapsBeforeAnswers(profile)), query(!profile.shapeQuery.empty()) {}
     Renderer renderer;
     CursorStyleQuery query;
     termios saved{};
@@ -199,11 +216,16 @@ void PosixTerminal::present(const Screen& screen, bool blinkOn) {
 }
 
 void PosixTerminal::draw(std::string frame) {
-    if (parts_->renderer.cursorChanged() &&
-        parts_->query.on(CursorQueryEvent::CursorChanged) == CursorQueryAction::Ask) {
-        // Before the frame's own shape: the terminal answers in turn, with the style it had.
+    const Nanos now = clock_.now();
+    if (parts_->query.on(CursorQueryEvent::FirstFrameWritten) == CursorQueryAction::Ask) {
+        // After the first frame, in the same write: the frame costs no more than its own bytes,
+        // and the answers come while the title shows.
         parts_->guardian.queryOutstanding(true);
-        frame.insert(0, profile_.shapeQuery);
+        frame += profile_.shapeQuery;
+        askedAt_ = now;
+        answersOwedUntil(now + kAnswerOwedFor);
+    } else if (parts_->query.awaiting() && now >= askedAt_ + kAnswerOwedFor) {
+        act(parts_->query.on(CursorQueryEvent::WaitOver), {});
     }
     // Told before the frame goes out, as for raw mode: a death in between then only gives back
     // a cursor not yet changed, where the other order would leave the frame's cursor shape (or
@@ -238,6 +260,8 @@ void PosixTerminal::repaint() {
 void PosixTerminal::holdWhileUnseen() {
     const Nanos start = clock_.now();
     bool dropping = false;  // the kept bytes have reached the limit
+    // Past the limit: what may still be the start of a reply, so that its end completes it.
+    std::string beyond;
     for (;;) {
         actOnSignals();  // a resize draws again, and may end the hold
         if (!unseen_) break;
@@ -253,15 +277,28 @@ void PosixTerminal::holdWhileUnseen() {
             readWaiting(kInputReadBytes, typed);
             // Ctrl+C: the one way out of a hold for a window that cannot grow.
             if (typed.find(control::kCtrlC) != std::string::npos) throw ConsoleClosed(SIGINT);
-            if (dropping) continue;
-            heldInput_ += typed;
-            if (heldInput_.size() > kHeldInputLimit) {
-                // From here on to the end of the hold everything is dropped, so the cut is made
-                // once, where no key is cut in two.
-                heldInput_.resize(
-                    WholeKeysEnd(std::string_view(heldInput_).substr(0, kHeldInputLimit)));
+            std::vector<TerminalReply> replies;
+            if (dropping) {
+                beyond += typed;
+                TakeRepliesOut(beyond, replies);
+                const std::size_t esc = beyond.rfind('\x1b');
+                beyond.erase(0, esc != std::string::npos && beyond.size() - esc <= kMaxSequenceBytes
+                                    ? esc
+                                    : beyond.size());
+            } else {
+                heldInput_ += typed;
+                TakeRepliesOut(heldInput_, replies);
+            }
+            if (!dropping && heldInput_.size() > kHeldInputLimit) {
+                // From here on to the end of the hold everything but replies is dropped, so the
+                // cut is made once, where no key is cut in two.
+                const std::size_t end =
+                    WholeKeysEnd(std::string_view(heldInput_).substr(0, kHeldInputLimit));
+                beyond = heldInput_.substr(end);
+                heldInput_.resize(end);
                 dropping = true;
             }
+            for (const TerminalReply& reply : replies) replied(reply);
         } else if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             throw ConsoleClosed(0);
         }
@@ -386,14 +423,26 @@ void PosixTerminal::replied(const TerminalReply& reply) {
 }
 
 void PosixTerminal::act(CursorQueryAction action, const TerminalReply& reply) {
-    if (action == CursorQueryAction::GiveBackStyle) {
+    switch (action) {
+    case CursorQueryAction::None:
+    case CursorQueryAction::Ask: return;
+    case CursorQueryAction::GiveBackStyle: {
         const std::array<char, 5> shape = ShapeOfStyle(CursorStyleOf(reply.body)[0]);
-        const std::string bytes(shape.data(), shape.size());
-        parts_->renderer.setShapeReset(bytes);
-        parts_->guardian.shapeGiveBack(bytes);
-    } else if (action == CursorQueryAction::Settle) {
-        parts_->guardian.queryOutstanding(false);
+        namedShape_.assign(shape.data(), shape.size());
+        parts_->guardian.shapeGiveBack(namedShape_);
+        return;
     }
+    case CursorQueryAction::UseCursor: {
+        CursorControl cursor = profile_.caps.cursor;
+        cursor.shapeReset = namedShape_;
+        // Drawn in full by the next frame, in the terminal's own cursor.
+        parts_->renderer.setCursorControl(cursor);
+        break;
+    }
+    case CursorQueryAction::Settle: break;
+    }
+    parts_->guardian.queryOutstanding(false);
+    answersOwedUntil(Nanos::min());
 }
 
 void PosixTerminal::awaitReplies() {
@@ -428,6 +477,8 @@ void PosixTerminal::finish(const Screen& screen) {
     if (restored_) return;
     lastScreen_ = screen;
     presented_ = true;
+    // First: the style an answer still on its way names is what the last frame gives back.
+    awaitReplies();
     // The last frame shows blinking cells lit: the program no longer blinks them.
     writeFrame(parts_->renderer.frame(screen, true, rows_, columns_) +
                parts_->renderer.finish(screen));

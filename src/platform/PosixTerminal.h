@@ -83,8 +83,8 @@ private:
     void repaint();
     // Reads what is waiting on standard input, at most maxBytes, without blocking.
     void readWaiting(std::size_t maxBytes, std::string& bytes);
-    // Writes a frame and notes whether it shows the screen or the notice; the first frame that
-    // changes the cursor asks the terminal's cursor style first.
+    // Writes a frame and notes whether it shows the screen or the notice; the first frame asks
+    // the terminal's cursor style after it, and a later one gives up on answers owed too long.
     void draw(std::string frame);
     // Writes bytes however long the terminal takes them; an ending signal that comes meanwhile
     // throws ConsoleClosed.
@@ -118,8 +118,10 @@ private:
     bool guardianKnowsCursor_ = false;
     int guardianNoticeRows_ = 0;
     Nanos timeHeld_{};
-    std::string heldInput_;  // typed during a hold, not yet handed out
-    Screen lastScreen_;      // what the last present drew, to draw again after a resize or a stop
+    Nanos askedAt_{};         // when the cursor style query went out
+    std::string namedShape_;  // the DECSCUSR of the style the terminal said it had
+    std::string heldInput_;   // typed during a hold, not yet handed out
+    Screen lastScreen_;       // what the last present drew, to draw again after a resize or a stop
     bool lastBlinkOn_ = true;
     bool presented_ = false;
 };

@@ -121,6 +121,15 @@ long long NowMs() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// A shell with job control takes the terminal for its own process group once the program has
+// died; from then on the settings and what comes in are the shell's (bash puts back its own
+// settings after a job a signal ended), and the guardian only drops what had come for the
+// program and writes the bytes that give the terminal's modes and cursor back.
+bool ShellHasTerminal() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground != getpgrp();
+}
+
 // Reads what the terminal sends until its device attributes answer has come, or kReplyWait has
 // passed, so that neither it nor the answers before it reach the shell. A cursor style answer
 // among them becomes the style given back. The replies are read by the key decoder's own forms.
@@ -136,6 +145,8 @@ void AwaitAttributes(Watch& watch) {
         const int ready = poll(&input, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (input.revents & POLLIN) == 0) return;
+        // The shell's input now: what comes is its own to read.
+        if (ShellHasTerminal()) return;
         if (length == sizeof in) length = 0;  // no answer is that long: what came was keys
         const ssize_t n = read(STDIN_FILENO, in + length, sizeof in - length);
         if (n < 0 && errno == EINTR) continue;
@@ -149,7 +160,8 @@ void AwaitAttributes(Watch& watch) {
             const std::optional<CursorQueryEvent> meaning = MeaningOf(reply.kind, reply.body);
             if (!meaning) continue;
             const CursorQueryAction action = query.on(*meaning);
-            if (action == CursorQueryAction::Settle) return;
+            if (action == CursorQueryAction::Settle || action == CursorQueryAction::UseCursor)
+                return;
             if (action != CursorQueryAction::GiveBackStyle) continue;
             const std::array<char, 5> shape = ShapeOfStyle(CursorStyleOf(reply.body)[0]);
             watch.setShape(std::string_view(shape.data(), shape.size()));
@@ -171,9 +183,12 @@ struct GiveBack {
 };
 
 void GiveTerminalBack(const termios& settings, const GiveBack& bytes, Watch& watch) {
-    if (watch.queryOutstanding) AwaitAttributes(watch);
+    if (watch.queryOutstanding && !ShellHasTerminal()) AwaitAttributes(watch);
+    // Whatever came before this is the program's, typed for it or owed to it, even where the
+    // shell has just taken the terminal.
     tcflush(STDIN_FILENO, TCIFLUSH);
-    while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {}
+    if (!ShellHasTerminal())
+        while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {}
     WriteAll(STDOUT_FILENO, bytes.terminal);
     if (watch.cursor) {
         WriteAll(STDOUT_FILENO, std::string_view(watch.shape, watch.shapeLength));

@@ -77,12 +77,14 @@ struct FamilyHabits {
 };
 
 // xterm reads DECSCUSR 0 as a blinking block, not as the user's setting (its control sequences'
-// own list), so its style is asked; a steady block, what it starts with, where no answer comes.
-// urxvt reads 0 as a blinking block too (its set_cursor_style takes 0 as 1), answers neither
-// DECRQSS nor OSC 12's query and ignores OSC 112, so nothing it does to the cursor could be given
-// back: its cursor is left alone. st starts with a steady block. In VTE (its DECSCUSR 0 is
-// "the terminal's default"), kitty (0: the configured shape and blink), alacritty (0: the
-// configured style), Konsole (0: its profile's shape and blink; it answers DA1 but not DECRQSS,
+// own list), so its style is asked, and its cursor changed only once it has named it; a
+// terminal that calls itself xterm and answers DA1 alone (qterminal, cool-retro-term, zutty) is
+// left alone. urxvt reads 0 as a blinking block too (its set_cursor_style takes 0 as 1), answers
+// neither DECRQSS nor OSC 12's query and ignores OSC 112, so nothing it does to the cursor could
+// be given back: its cursor is left alone. st's reset (its entry's "Se", a steady block) is the
+// shape it is built with by default, not necessarily the user's, and it answers no DECRQSS, so
+// its shape is left alone too. In VTE (its DECSCUSR 0 is "the terminal's default"), kitty (0:
+// the configured shape and blink), alacritty (0: the configured style), Konsole (0: its profile's shape and blink; it answers DA1 but not DECRQSS,
 // so it is known by KONSOLE_VERSION), foot and wezterm 0 is the user's own. The Linux console
 // would print DECSCUSR's final 'q'; it has cursor sizes of its own (cvvis, cnorm). mlterm takes
 // DECSCUSR, but draws its underline and bar in the window's own foreground, black by default,
@@ -101,7 +103,7 @@ struct FamilyHabits {
 constexpr FamilyHabits kFamilyHabits[] = {
     {TerminalFamily::Xterm,     true,  "\x1b[2 q", true,  true,  LeftAlone::Nothing},
     {TerminalFamily::Rxvt,      false, "",         false, false, LeftAlone::ShapeAndColour},
-    {TerminalFamily::St,        true,  "\x1b[2 q", false, false, LeftAlone::Nothing},
+    {TerminalFamily::St,        true,  "\x1b[2 q", false, false, LeftAlone::Shape},
     {TerminalFamily::Vte,       true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
     {TerminalFamily::Kitty,     true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},
     {TerminalFamily::Alacritty, true,  "\x1b[0 q", false, true,  LeftAlone::Nothing},

@@ -41,6 +41,10 @@ protected:
         decoder_.addSequence(bytes, std::move(keyText));
     }
 
+    // Answers to the edge's own query are owed to what begins before until (Nanos::min():
+    // none), so a sequence then waits for its rest as a split answer needs (kSplitReplyTimeout).
+    void answersOwedUntil(Nanos until) { decoder_.setAnswersOwedUntil(until); }
+
     // Blocks until input arrives or the deadline passes (kNever: no deadline) and appends at most
     // maxBytes bytes (at least 1) to bytes. Returns at once when bytes are already pending.
     // Throws ConsoleClosed on end of input or a terminating signal. While the terminal cannot

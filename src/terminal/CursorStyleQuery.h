@@ -1,7 +1,8 @@
 // The cursor style query's policy, apart from any I/O: when the terminal is asked for its cursor
 // style, what each of its answers means, and what is given back for the cursor's shape at a
-// stop, at the end and from the guardian. The rules are one table of (state, event) to (state,
-// action); a pair the table lacks changes nothing.
+// stop, at the end and from the guardian, and whether the cursor may be changed at all. The
+// rules are one table of (state, event) to (state, action); a pair the table lacks changes
+// nothing.
 #pragma once
 
 #include <array>
@@ -15,26 +16,33 @@ namespace sneer {
 
 enum class CursorQueryState : std::uint8_t {
     NotAsked,  // the terminal has a query, not sent yet
-    Awaiting,  // sent; its device attributes answer, which ends the answers, has not come
+    Awaiting,  // sent; neither the style nor the device attributes answer has come
+    Named,     // the style came; the device attributes answer, which ends the answers, has not
     Settled,   // answered or given up on, or the terminal has no query: nothing more to do
 };
 
 enum class CursorQueryEvent : std::uint8_t {
-    CursorChanged,   // a frame is about to change the cursor's shape or colour
-    StyleNamed,      // an answer names the style the cursor had (CursorStyleOf)
-    AttributesCame,  // the device attributes answer
-    WaitOver,        // kReplyWait has passed at a stop or the end without it
+    FirstFrameWritten,  // the title's first frame has gone out
+    StyleNamed,         // an answer names the style the cursor had (CursorStyleOf)
+    AttributesCame,     // the device attributes answer
+    WaitOver,           // the wait for the answers has run out (kReplyWait, kAnswerOwedFor)
 };
 
 enum class CursorQueryAction : std::uint8_t {
     None,
-    // The query goes out in the same write as the frame, before it, and the guardian is told
-    // an answer is due first, so that a death from here on waits for it.
+    // The query goes out right after the frame, and the guardian is told an answer is due
+    // first, so that a death from here on waits for it. The cursor's shape and colour are left
+    // alone until the answers say they can be given back.
     Ask,
     // The named style is what the cursor's shape is given back as, at a stop, at the end and by
     // the guardian, instead of the terminal family's own reset.
     GiveBackStyle,
-    // No answer is due any longer: the guardian is told, and a stop or the end waits for none.
+    // No answer is due any longer, and the terminal has said what it had: from now on the
+    // cursor's shape and colour may be changed, as they can be given back exactly.
+    UseCursor,
+    // No answer is due any longer, and the terminal has not said what it had: its cursor stays
+    // left alone for good (a terminal that answers the device attributes alone calls itself
+    // xterm without xterm's DECRQSS, and its own reset need not give the user's cursor back).
     Settle,
 };
 
@@ -46,16 +54,20 @@ struct CursorQueryRule {
 };
 
 // clang-format off
-inline constexpr std::array<CursorQueryRule, 4> kCursorQueryRules{{
-    // Asked once, by the first frame that changes the cursor: a cursor never changed needs no
-    // giving back, and the answers are read while the game runs.
-    {CursorQueryState::NotAsked, CursorQueryEvent::CursorChanged,  CursorQueryState::Awaiting, CursorQueryAction::Ask},
-    // Only answers to a query sent count: any other is another program's, or a late repeat.
-    {CursorQueryState::Awaiting, CursorQueryEvent::StyleNamed,     CursorQueryState::Awaiting, CursorQueryAction::GiveBackStyle},
+inline constexpr std::array<CursorQueryRule, 6> kCursorQueryRules{{
+    // Asked once, after the first frame and never before it, so start-up writes no more than
+    // the frame; the answers are read while the title shows, before any cursor is changed.
+    {CursorQueryState::NotAsked, CursorQueryEvent::FirstFrameWritten, CursorQueryState::Awaiting, CursorQueryAction::Ask},
+    // Only answers to a query sent count, and only the first: any other is another program's,
+    // typed, or a late repeat, and changes nothing.
+    {CursorQueryState::Awaiting, CursorQueryEvent::StyleNamed,        CursorQueryState::Named,    CursorQueryAction::GiveBackStyle},
     // Every terminal that answers sends it after whatever its other queries got.
-    {CursorQueryState::Awaiting, CursorQueryEvent::AttributesCame, CursorQueryState::Settled,  CursorQueryAction::Settle},
-    // No answer in time: the family's own reset stays.
-    {CursorQueryState::Awaiting, CursorQueryEvent::WaitOver,       CursorQueryState::Settled,  CursorQueryAction::Settle},
+    {CursorQueryState::Named,    CursorQueryEvent::AttributesCame,    CursorQueryState::Settled,  CursorQueryAction::UseCursor},
+    {CursorQueryState::Awaiting, CursorQueryEvent::AttributesCame,    CursorQueryState::Settled,  CursorQueryAction::Settle},
+    // The style is known though its last answer is lost: it can still be given back.
+    {CursorQueryState::Named,    CursorQueryEvent::WaitOver,          CursorQueryState::Settled,  CursorQueryAction::UseCursor},
+    // No answer in time: the cursor stays left alone.
+    {CursorQueryState::Awaiting, CursorQueryEvent::WaitOver,          CursorQueryState::Settled,  CursorQueryAction::Settle},
 }};
 // clang-format on
 
@@ -72,7 +84,9 @@ public:
 
     // An answer is due: a stop or the end reads the input for it (kReplyWait at most), and so
     // does a guardian that takes the terminal meanwhile.
-    bool awaiting() const { return state_ == CursorQueryState::Awaiting; }
+    bool awaiting() const {
+        return state_ == CursorQueryState::Awaiting || state_ == CursorQueryState::Named;
+    }
     CursorQueryState state() const { return state_; }
 
 private:

@@ -2,6 +2,7 @@
 #include "terminal/HeldInput.h"
 
 #include "terminal/KeyDecoder.h"
+#include "terminal/ReplyForms.h"
 
 namespace sneer {
 
@@ -19,6 +20,19 @@ std::size_t WholeKeysEnd(std::string_view bytes) {
     const bool stringEnd = end - esc == 2 && bytes[esc + 1] == '\\';
     if (esc != std::string_view::npos && end - esc <= kMaxSequenceBytes && !stringEnd) end = esc;
     return end;
+}
+
+void TakeRepliesOut(std::string& bytes, std::vector<TerminalReply>& replies) {
+    for (std::size_t at = bytes.find('\x1b'); at != std::string::npos;
+         at = bytes.find('\x1b', at)) {
+        const grammar::ReplyAtFront reply = grammar::ScanReply(std::string_view(bytes).substr(at));
+        if (!reply.whole) {
+            ++at;
+            continue;
+        }
+        replies.push_back({reply.kind, std::string(reply.body)});
+        bytes.erase(at, reply.length);
+    }
 }
 
 }  // namespace sneer

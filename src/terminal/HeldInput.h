@@ -1,9 +1,13 @@
-// The bytes a terminal edge keeps of what is typed while it holds the game: how many, and where
-// a cut at that limit may fall so that no key is cut in two.
+// The bytes a terminal edge keeps of what is typed while it holds the game: how many, where a
+// cut at that limit may fall so that no key is cut in two, and the replies taken out first.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "terminal/TerminalReply.h"
 
 namespace sneer {
 
@@ -18,5 +22,10 @@ inline constexpr std::size_t kHeldInputLimit = 4096;
 // to four), and before an escape sequence that may lack its last bytes (the last Esc, when no
 // more than a key sequence's length back; an Esc and a backslash end a string and are whole).
 std::size_t WholeKeysEnd(std::string_view bytes);
+
+// Takes the whole replies out of bytes, oldest first, and appends them to replies; the bytes
+// around them stay in order. Done before the limit is applied, so that no answer the game is
+// owed is dropped with the keys beyond it.
+void TakeRepliesOut(std::string& bytes, std::vector<TerminalReply>& replies);
 
 }  // namespace sneer

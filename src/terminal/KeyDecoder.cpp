@@ -22,9 +22,18 @@ std::vector<KeyPress> KeyDecoder::feed(std::string_view bytes, Nanos now) {
 }
 
 Nanos KeyDecoder::deadline() const {
-    if (skip_ != grammar::Skip::None) return pendingSince_ + kEscTimeout;
+    if (skip_ != grammar::Skip::None) return skipDeadline();
     if (pending_.empty()) return kNever;
+    return pendingDeadline();
+}
+
+Nanos KeyDecoder::pendingDeadline() const {
+    if (arrivals_.front() < owedUntil_) return arrivals_.back() + kSplitReplyTimeout;
     return arrivals_.front() + kEscTimeout;
+}
+
+Nanos KeyDecoder::skipDeadline() const {
+    return skipLastAt_ + (pendingSince_ < owedUntil_ ? kSplitReplyTimeout : kEscTimeout);
 }
 
 void KeyDecoder::setCharset(const Charset& typed) {
@@ -61,11 +70,13 @@ void KeyDecoder::takeByte(unsigned char byte, Nanos now, std::vector<KeyPress>& 
     skipSawEsc_ = skip_ == grammar::Skip::String && pending_.back() == control::kEsc;
     skipEscAt_ = arrivals_.back();
     pendingSince_ = arrivals_.front();
+    skipLastAt_ = now;
     pending_.clear();
     arrivals_.clear();
 }
 
 bool KeyDecoder::skipByte(unsigned char byte, Nanos now) {
+    skipLastAt_ = now;
     if (skip_ == grammar::Skip::ControlSequence) {
         if (grammar::IsParameterOrIntermediate(byte)) return true;
         skip_ = grammar::Skip::None;
@@ -129,11 +140,11 @@ bool KeyDecoder::takeToken(bool atEnd, std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::settle(Nanos now, std::vector<KeyPress>& keys) {
-    if (skip_ != grammar::Skip::None && pendingSince_ + kEscTimeout <= now) {
+    if (skip_ != grammar::Skip::None && skipDeadline() <= now) {
         skip_ = grammar::Skip::None;
         skipSawEsc_ = false;
     }
-    while (!pending_.empty() && arrivals_.front() + kEscTimeout <= now) takeToken(true, keys);
+    while (!pending_.empty() && pendingDeadline() <= now) takeToken(true, keys);
     // What is left arrived later; with the settled part gone, some of it may be complete.
     drain(keys);
 }

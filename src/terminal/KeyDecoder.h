@@ -24,6 +24,12 @@ namespace sneer {
 // sequence must arrive within this time of its first byte; what is still incomplete then settles.
 inline constexpr Nanos kEscTimeout = std::chrono::milliseconds(30);
 
+// While an answer to the program's own query is owed, a sequence begun (a lone Esc too) waits
+// this long after its last byte for the rest: a slow link splits an answer with gaps longer than
+// a lone Esc's wait, and each part would otherwise be typed (the 'q' of a style answer quits).
+// An answer is owed only for a round trip, so Esc and the cursor keys wait this long only then.
+inline constexpr Nanos kSplitReplyTimeout = std::chrono::milliseconds(250);
+
 // The most bytes of one sequence the decoder keeps. A longer one cannot be a key: the rest of it
 // is skipped to its end without being kept, so a garbage stream costs no memory.
 inline constexpr std::size_t kMaxSequenceBytes = 32;
@@ -49,6 +55,10 @@ public:
     // nor code 0 and a scan code, are ignored.
     void addSequence(std::string_view bytes, std::string keyText);
 
+    // Answers are owed to sequences that begin before until (Nanos::min(): none): they wait
+    // kSplitReplyTimeout for their rest, not kEscTimeout.
+    void setAnswersOwedUntil(Nanos until) { owedUntil_ = until; }
+
     // The bytes kept of a sequence not yet complete; never more than kMaxSequenceBytes.
     std::size_t pendingSize() const { return pending_.size(); }
 
@@ -68,6 +78,12 @@ private:
     bool takeToken(bool atEnd, std::vector<KeyPress>& keys);
     // Settles every sequence whose deadline has passed by now.
     void settle(Nanos now, std::vector<KeyPress>& keys);
+    // When what is pending settles: kEscTimeout after its first byte, or while an answer is
+    // owed kSplitReplyTimeout after its last.
+    Nanos pendingDeadline() const;
+    // When the skip of an overlong sequence ends without its end: a pause as long as a pending
+    // sequence's after the last byte skipped, so a long string is taken out whole.
+    Nanos skipDeadline() const;
 
     std::string pending_;          // the bytes of a sequence not yet complete
     std::vector<Nanos> arrivals_;  // when each byte of pending_ arrived
@@ -76,6 +92,8 @@ private:
     // How pending_ is skipped should it grow too long.
     grammar::Skip pendingKind_ = grammar::Skip::ControlSequence;
     Nanos pendingSince_{};  // when the sequence being skipped began
+    Nanos skipLastAt_{};    // when its last byte came
+    Nanos owedUntil_ = Nanos::min();
     // The reply form of the control sequence being skipped, should its final byte match it.
     const grammar::ReplyForm* skipReply_ = nullptr;
     bool skipSawEsc_ = false;  // the last skipped byte of a string was Esc (maybe its end)

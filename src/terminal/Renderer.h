@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/Screen.h"
@@ -45,8 +44,13 @@ public:
     bool cursorChanged() const { return shapesUsed_ || coloursUsed_; }
     // The bytes that give the cursor its own shape and colour back (empty when never changed).
     std::string cursorGiveBack();
-    // What gives the cursor its shape back from now on: the style the terminal said it had.
-    void setShapeReset(std::string bytes) { caps_.cursor.shapeReset = std::move(bytes); }
+    // How the cursor is shaped and coloured from now on (left alone, and drawn as cells, where
+    // it takes neither): once the terminal has said what its cursor was, say. The next frame is
+    // drawn in full.
+    void setCursorControl(const CursorControl& cursor) {
+        caps_.cursor = cursor;
+        invalidate();
+    }
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();

@@ -1,9 +1,10 @@
 // The cursor's style asked of an xterm and given back: the real binary on a pseudo-terminal of
-// the test's own, which answers as xterm does (or not at all) and shows the output in libvterm.
-// The query goes out only when the cursor is first changed, before that change; the answer is
-// the style set back at the end; without one the steady block xterm starts with is; and a kill
-// while the answer is still due leaves the guardian to read it, so that none of it is left for
-// the shell.
+// the test's own, which answers as xterm does, as a look-alike does (device attributes only) or
+// not at all, late and split as over a slow link, and shows the output in libvterm. The query
+// goes out right after the first frame; the cursor is changed only once the style has been
+// named, and that style is set back at the end; without it the cursor is left alone; no answer
+// becomes keys or is left for the shell, and a kill while the answer is still due leaves the
+// guardian to read it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/ShellRig.h"
 #include "tests/support/PseudoTerminal.h"
@@ -58,16 +62,34 @@ public:
             std::this_thread::sleep_for(1ms);
     }
     ~GameOnXterm() {
+        if (typist_.joinable()) typist_.join();
         WaitForChild(shell_, std::chrono::steady_clock::now());
         close(slave_);
     }
 
     void type(std::string_view bytes) { pty_.write(bytes); }
 
-    // Reads output until text has come; all of it also goes to the screen.
-    bool readUntil(std::string_view text) {
+    // Types each piece after its delay from the one before, as a terminal over a slow link
+    // answers, while the test goes on reading.
+    void typeLater(std::vector<std::pair<std::chrono::milliseconds, std::string>> pieces) {
+        typed();
+        typist_ = std::thread([this, pieces = std::move(pieces)] {
+            for (const auto& [delay, bytes] : pieces) {
+                std::this_thread::sleep_for(delay);
+                pty_.write(bytes);
+            }
+        });
+    }
+
+    // Waits until what typeLater was given has all been typed.
+    void typed() {
+        if (typist_.joinable()) typist_.join();
+    }
+
+    // Reads output until text has come, at from or later; all of it also goes to the screen.
+    bool readUntil(std::string_view text, std::size_t from = 0) {
         const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (output_.find(text) == std::string::npos) {
+        while (output_.find(text, from) == std::string::npos) {
             if (pty_.hungUp() || std::chrono::steady_clock::now() >= deadline) {
                 ADD_FAILURE() << "no " << ::testing::PrintToString(std::string(text)) << " came\n"
                               << screen_.picture();
@@ -111,7 +133,20 @@ private:
     pid_t shell_ = 0;
     pid_t pid_ = 0;
     std::string output_;
+    std::thread typist_;
 };
+
+// The last DECSCUSR the game wrote, or "" where it wrote none.
+std::string LastShape(const std::string& output) {
+    for (std::size_t at = output.rfind(" q"); at != std::string::npos && at >= 3;
+         at = output.rfind(" q", at - 1)) {
+        if (output.compare(at - 3, 2, "\x1b[") == 0 && output[at - 1] >= '0' &&
+            output[at - 1] <= '6')
+            return output.substr(at - 3, 5);
+        if (at == 0) break;
+    }
+    return {};
+}
 
 // The colour question's answer line, as the game shows it once Ctrl+C has ended it.
 bool AnswerLineShowsOnlyTheBreak(VtermScreen& screen) {
@@ -120,78 +155,160 @@ bool AnswerLineShowsOnlyTheBreak(VtermScreen& screen) {
     return false;
 }
 
-TEST(CursorStyleQuery, AskedWhenFirstNeededAndTheAnswerGivenBack) {
-    GameOnXterm game;
+// The title's first frame, then the query after it in the same write.
+void ExpectAskedAfterTheFirstFrame(GameOnXterm& game) {
     ASSERT_TRUE(game.readUntil("Press <c>"));
-    EXPECT_EQ(game.output().find("\x1bP"), std::string::npos) << "asked at start-up";
-    game.type("c");
     ASSERT_TRUE(game.readUntil(kQuery));
-    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
-    const std::size_t query = game.output().find(kQuery);
-    const std::size_t firstShape = game.output().find(" q", query + kQuery.size());
-    EXPECT_NE(firstShape, std::string::npos) << "the cursor's shape follows the query";
+    EXPECT_GT(game.output().find(kQuery), game.output().find("Press <c>")) << "asked before";
+}
+
+TEST(CursorStyleQuery, AskedAfterTheFirstFrameAndTheAnswerGivenBack) {
+    GameOnXterm game;
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
     game.type(kBlinkingBlockAnswer);
+    const std::size_t seen = game.output().size();
+    game.type("c");
+    ASSERT_TRUE(game.readUntil("\x1b[?25h", seen));
+    ASSERT_TRUE(game.readUntil("\x1b[4 q", seen)) << "the question's shape";
     game.type("\x03");
     EXPECT_EQ(game.end(), 0);
-    EXPECT_EQ(game.output().find(kQuery, query + 1), std::string::npos) << "asked once";
-    EXPECT_TRUE(game.screen().cursorBlinks())
-        << "the blinking block is back: "
-        << ::testing::PrintToString(game.output().substr(game.output().size() - 80));
+    EXPECT_EQ(game.output().find(kQuery, game.output().find(kQuery) + 1), std::string::npos)
+        << "asked once";
+    EXPECT_EQ(LastShape(game.output()), "\x1b[1 q");
+    EXPECT_TRUE(game.screen().cursorBlinks());
     EXPECT_EQ(game.screen().cursorShape(), 1);
     EXPECT_TRUE(AnswerLineShowsOnlyTheBreak(game.screen())) << game.screen().picture();
     EXPECT_EQ(game.unread(), 0);
 }
 
-// The answers still unread when the game ends are read then, so that the style is still given
-// back and none of them reaches the shell.
-TEST(CursorStyleQuery, AnAnswerStillUnreadAtTheEndIsReadThen) {
-    GameOnXterm game;
-    ASSERT_TRUE(game.readUntil("Press <c>"));
-    game.type("c");
-    ASSERT_TRUE(game.readUntil(kQuery));
-    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
-    game.type(std::string("\x03") + std::string(kBlinkingBlockAnswer));
-    EXPECT_EQ(game.end(), 0);
-    EXPECT_TRUE(game.screen().cursorBlinks());
-    EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
-}
-
-TEST(CursorStyleQuery, WithoutAnAnswerTheSteadyBlockXtermStartsWith) {
-    GameOnXterm game;
-    ASSERT_TRUE(game.readUntil("Press <c>"));
-    game.type("c");
-    ASSERT_TRUE(game.readUntil(kQuery));
-    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
-    game.type("\x03");
-    EXPECT_EQ(game.end(), 0);
-    EXPECT_FALSE(game.screen().cursorBlinks());
-    EXPECT_EQ(game.screen().cursorShape(), 1);
-    const std::size_t last = game.output().rfind(" q");
-    ASSERT_NE(last, std::string::npos);
-    EXPECT_EQ(game.output().substr(last - 3, 5), "\x1b[2 q");
+// A terminal that answers the device attributes alone (qterminal, cool-retro-term, zutty call
+// themselves xterm), or nothing at all, never gets a DECSCUSR: nothing would give its cursor back.
+TEST(CursorStyleQuery, WithoutTheStyleTheCursorIsLeftAlone) {
+    for (const std::string_view answer : {std::string_view("\x1b[?1;2c"), std::string_view()}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(answer)));
+        GameOnXterm game;
+        ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
+        game.type(answer);
+        const std::size_t seen = game.output().size();
+        game.type("c");
+        ASSERT_TRUE(game.readUntil("(default=yes)", seen));
+        game.type("ab");
+        ASSERT_TRUE(game.readUntil("b", seen));
+        game.type("\x03");
+        EXPECT_EQ(game.end(), 0);
+        EXPECT_EQ(LastShape(game.output()), "") << "a shape set";
+        EXPECT_EQ(game.output().find("\x1b]12;"), std::string::npos) << "a colour set";
+        EXPECT_TRUE(game.screen().cursorBlinks());
+        EXPECT_EQ(game.unread(), 0);
+    }
 }
 
 // The game is stopped while its answer is due, so that the answer waits in the terminal's input,
-// and then killed: its guardian reads the answer, gives back the style it names and leaves
-// nothing of it for the shell.
+// and then killed: its guardian reads the answer and leaves nothing of it for the shell.
 TEST(CursorStyleQuery, AKillWhileTheAnswerIsDueLeavesItToTheGuardian) {
     GameOnXterm game;
-    ASSERT_TRUE(game.readUntil("Press <c>"));
-    game.type("c");
-    ASSERT_TRUE(game.readUntil(kQuery));
-    ASSERT_TRUE(game.readUntil("\x1b[?25h"));
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
     ASSERT_EQ(kill(game.pid(), SIGSTOP), 0);
     game.type(kBlinkingBlockAnswer);
     ASSERT_EQ(kill(game.pid(), SIGKILL), 0);
     EXPECT_EQ(game.end(), -SIGKILL);
     // The guardian writes once the death wakes it; its fresh line ends what it writes.
     ASSERT_TRUE(game.readUntil("\r\n\x1b[J"));
-    EXPECT_TRUE(game.screen().cursorBlinks()) << "the style the answer named";
+    EXPECT_TRUE(game.screen().cursorBlinks());
     EXPECT_TRUE(game.screen().cursorVisible());
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     while (game.unread() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+// An answer late by 25 to 250 ms, whole or split with a gap: on the title it is still the
+// answer (its 'q' would quit), and the style it names is given back after the question; typed
+// at the end ("q" on the title at once), it is read before the terminal is given back.
+struct LateAnswer {
+    std::chrono::milliseconds delay;
+    std::size_t splitAt;  // 0: whole
+    std::chrono::milliseconds gap;
+};
+
+void PrintTo(const LateAnswer& late, std::ostream* os) {
+    *os << late.delay.count() << " ms late, split at " << late.splitAt << " by " << late.gap.count()
+        << " ms";
+}
+
+std::vector<std::pair<std::chrono::milliseconds, std::string>> Pieces(const LateAnswer& late) {
+    const std::string answer(kBlinkingBlockAnswer);
+    if (late.splitAt == 0) return {{late.delay, answer}};
+    return {{late.delay, answer.substr(0, late.splitAt)}, {late.gap, answer.substr(late.splitAt)}};
+}
+
+class CursorStyleLateAnswer : public ::testing::TestWithParam<LateAnswer> {};
+
+TEST_P(CursorStyleLateAnswer, OnTheTitleIsTheAnswerNotKeys) {
+    GameOnXterm game;
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
+    game.typeLater(Pieces(GetParam()));
+    game.typed();
+    const std::size_t seen = game.output().size();
+    game.type("c");
+    ASSERT_TRUE(game.readUntil("\x1b[4 q", seen)) << "the question's shape";
+    game.type("\x03");
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_EQ(LastShape(game.output()), "\x1b[1 q") << game.screen().picture();
+    EXPECT_TRUE(game.screen().cursorBlinks());
+    EXPECT_TRUE(AnswerLineShowsOnlyTheBreak(game.screen())) << game.screen().picture();
+    EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+TEST_P(CursorStyleLateAnswer, AtTheEndIsReadBeforeTheShellHasTheTerminal) {
+    GameOnXterm game;
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
+    auto pieces = Pieces(GetParam());
+    pieces.insert(pieces.begin(), {0ms, "q"});
+    game.typeLater(std::move(pieces));
+    EXPECT_EQ(game.end(), 0);
+    game.typed();
+    EXPECT_EQ(LastShape(game.output()), "") << "a cursor never changed needs no giving back";
+    EXPECT_TRUE(game.screen().cursorBlinks());
+    EXPECT_EQ(game.unread(), 0) << "the answer was left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(DelayedAndSplit, CursorStyleLateAnswer,
+                         ::testing::Values(LateAnswer{25ms, 0, 0ms}, LateAnswer{100ms, 0, 0ms},
+                                           LateAnswer{200ms, 0, 0ms}, LateAnswer{25ms, 2, 100ms},
+                                           LateAnswer{50ms, 9, 150ms}, LateAnswer{25ms, 13, 200ms},
+                                           LateAnswer{25ms, 16, 200ms}),
+                         [](const ::testing::TestParamInfo<LateAnswer>& info) {
+                             const LateAnswer& late = info.param;
+                             std::string name = "After" + std::to_string(late.delay.count()) + "ms";
+                             if (late.splitAt != 0)
+                                 name += "SplitAt" + std::to_string(late.splitAt) + "By" +
+                                         std::to_string(late.gap.count()) + "ms";
+                             return name;
+                         });
+
+// A style answer that nobody asked for (typed, or a repeat after the question was answered)
+// changes nothing: the style the asked answer named is still the one given back.
+TEST(CursorStyleQuery, AnAnswerNobodyAskedForChangesNothing) {
+    GameOnXterm game;
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
+    game.type(kBlinkingBlockAnswer);
+    std::size_t seen = game.output().size();
+    game.type("c");
+    ASSERT_TRUE(game.readUntil("\x1b[4 q", seen));
+    seen = game.output().size();
+    game.type("x");
+    ASSERT_TRUE(game.readUntil("x", seen));
+    // A steady bar, typed after the question was answered.
+    game.type("\x1bP1$r6 q\x1b\\");
+    seen = game.output().size();
+    game.type("y");
+    ASSERT_TRUE(game.readUntil("y", seen));
+    game.type("\x03");
+    EXPECT_EQ(game.end(), 0);
+    EXPECT_EQ(LastShape(game.output()), "\x1b[1 q");
+    EXPECT_EQ(game.screen().cursorShape(), 1);
+    EXPECT_TRUE(game.screen().cursorBlinks());
 }
 
 }  // namespace

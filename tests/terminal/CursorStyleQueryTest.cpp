@@ -16,10 +16,15 @@ using Action = CursorQueryAction;
 // Drives a fresh query into state.
 CursorStyleQuery QueryIn(State state) {
     CursorStyleQuery query(state != State::Settled);
-    if (state == State::Awaiting) query.on(Event::CursorChanged);
+    if (state == State::Awaiting || state == State::Named) query.on(Event::FirstFrameWritten);
+    if (state == State::Named) query.on(Event::StyleNamed);
     return query;
 }
 
+// Asked only after the first frame; the cursor may be changed only once the terminal has named
+// its style (xterm); the device attributes answer alone (a look-alike that calls itself xterm),
+// or no answer, leaves it alone; an answer that comes when none is owed, or a second one,
+// changes nothing.
 TEST(CursorStyleQuery, EveryStateAgainstEveryEvent) {
     struct Case {
         State from;
@@ -29,18 +34,22 @@ TEST(CursorStyleQuery, EveryStateAgainstEveryEvent) {
     };
     // clang-format off
     const Case cases[] = {
-        {State::NotAsked, Event::CursorChanged,  State::Awaiting, Action::Ask},
-        {State::NotAsked, Event::StyleNamed,     State::NotAsked, Action::None},
-        {State::NotAsked, Event::AttributesCame, State::NotAsked, Action::None},
-        {State::NotAsked, Event::WaitOver,       State::NotAsked, Action::None},
-        {State::Awaiting, Event::CursorChanged,  State::Awaiting, Action::None},
-        {State::Awaiting, Event::StyleNamed,     State::Awaiting, Action::GiveBackStyle},
-        {State::Awaiting, Event::AttributesCame, State::Settled,  Action::Settle},
-        {State::Awaiting, Event::WaitOver,       State::Settled,  Action::Settle},
-        {State::Settled,  Event::CursorChanged,  State::Settled,  Action::None},
-        {State::Settled,  Event::StyleNamed,     State::Settled,  Action::None},
-        {State::Settled,  Event::AttributesCame, State::Settled,  Action::None},
-        {State::Settled,  Event::WaitOver,       State::Settled,  Action::None},
+        {State::NotAsked, Event::FirstFrameWritten, State::Awaiting, Action::Ask},
+        {State::NotAsked, Event::StyleNamed,        State::NotAsked, Action::None},
+        {State::NotAsked, Event::AttributesCame,    State::NotAsked, Action::None},
+        {State::NotAsked, Event::WaitOver,          State::NotAsked, Action::None},
+        {State::Awaiting, Event::FirstFrameWritten, State::Awaiting, Action::None},
+        {State::Awaiting, Event::StyleNamed,        State::Named,    Action::GiveBackStyle},
+        {State::Awaiting, Event::AttributesCame,    State::Settled,  Action::Settle},
+        {State::Awaiting, Event::WaitOver,          State::Settled,  Action::Settle},
+        {State::Named,    Event::FirstFrameWritten, State::Named,    Action::None},
+        {State::Named,    Event::StyleNamed,        State::Named,    Action::None},
+        {State::Named,    Event::AttributesCame,    State::Settled,  Action::UseCursor},
+        {State::Named,    Event::WaitOver,          State::Settled,  Action::UseCursor},
+        {State::Settled,  Event::FirstFrameWritten, State::Settled,  Action::None},
+        {State::Settled,  Event::StyleNamed,        State::Settled,  Action::None},
+        {State::Settled,  Event::AttributesCame,    State::Settled,  Action::None},
+        {State::Settled,  Event::WaitOver,          State::Settled,  Action::None},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -49,13 +58,13 @@ TEST(CursorStyleQuery, EveryStateAgainstEveryEvent) {
         ASSERT_EQ(query.state(), c.from);
         EXPECT_EQ(query.on(c.on), c.action);
         EXPECT_EQ(query.state(), c.to);
-        EXPECT_EQ(query.awaiting(), c.to == State::Awaiting);
+        EXPECT_EQ(query.awaiting(), c.to == State::Awaiting || c.to == State::Named);
     }
 }
 
 TEST(CursorStyleQuery, ATerminalWithoutAQueryIsNeverAsked) {
     CursorStyleQuery query(false);
-    EXPECT_EQ(query.on(Event::CursorChanged), Action::None);
+    EXPECT_EQ(query.on(Event::FirstFrameWritten), Action::None);
     EXPECT_FALSE(query.awaiting());
 }
 

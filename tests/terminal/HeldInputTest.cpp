@@ -5,6 +5,7 @@
 
 #include "terminal/HeldInput.h"
 #include "terminal/KeyDecoder.h"
+#include "terminal/TerminalReply.h"
 
 namespace sneer::testing {
 namespace {
@@ -35,6 +36,18 @@ TEST(HeldInput, TheCutFallsBetweenWholeKeys) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WholeKeysEnd(c.bytes), c.end);
     }
+}
+
+// The replies come out of held input whole, wherever they fall among the keys; the keys stay.
+TEST(HeldInput, RepliesAreTakenOutBeforeTheLimit) {
+    using enum ReplyKind;
+    std::string bytes = std::string(5000, 'a') + "\x1bP1$r5 q\x1b\\b\x1b[A\x1b[?64;1c\x1bP1$r";
+    std::vector<TerminalReply> replies;
+    TakeRepliesOut(bytes, replies);
+    EXPECT_EQ(bytes, std::string(5000, 'a') + "b\x1b[A\x1bP1$r");
+    const std::vector<TerminalReply> expected = {{ControlString, "1$r5 q"},
+                                                 {DeviceAttributes, "64;1"}};
+    EXPECT_EQ(replies, expected);
 }
 
 }  // namespace

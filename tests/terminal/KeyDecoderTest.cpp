@@ -464,6 +464,49 @@ TEST(KeyDecoder, GarbageStreamKeepsPendingBounded) {
     EXPECT_EQ(Describe(Texts(keys)), "");
 }
 
+// While an answer is owed, one split at any byte, with a gap up to kSplitReplyTimeout, is still
+// the answer and types nothing; a lone Esc then waits as long. Owed or not, a long string, as
+// long as its bytes keep coming, is taken out whole and its tail never typed.
+TEST(KeyDecoder, WhileAnAnswerIsOwedASplitAnswerIsNoKeys) {
+    const Nanos gap = kSplitReplyTimeout - milliseconds(1);
+    for (const std::string answer : {"\x1bP1$r5 q\x1b\\", "\x1b[?64;1;2;6;9;15;16;22c"}) {
+        for (std::size_t at = 1; at < answer.size(); ++at) {
+            SCOPED_TRACE(Printable(answer) + " split after " + std::to_string(at));
+            KeyDecoder decoder;
+            decoder.setAnswersOwedUntil(kStart + std::chrono::seconds(1));
+            Presses keys = decoder.feed(answer.substr(0, at), kStart);
+            Append(keys, decoder.feed("", kStart + gap));
+            Append(keys, decoder.feed(answer.substr(at) + "z", kStart + gap));
+            EXPECT_EQ(Describe(Texts(keys)), Describe({"z"}));
+            EXPECT_EQ(decoder.takeReplies().size(), 1U);
+        }
+    }
+    KeyDecoder owed;
+    owed.setAnswersOwedUntil(kStart + std::chrono::seconds(1));
+    EXPECT_EQ(Describe(Texts(owed.feed("\x1b", kStart))), "");
+    EXPECT_EQ(owed.deadline(), kStart + kSplitReplyTimeout);
+    EXPECT_EQ(Describe(Texts(owed.feed("", kStart + kSplitReplyTimeout))), Describe({kEscKey}));
+    KeyDecoder paidUp;  // owed until an instant before the Esc: the Esc's own wait
+    paidUp.setAnswersOwedUntil(kStart);
+    paidUp.feed("\x1b", kStart);
+    EXPECT_EQ(paidUp.deadline(), kStart + kEscTimeout);
+}
+
+TEST(KeyDecoder, ALongStringIsTakenOutWholeNotTyped) {
+    for (const bool owed : {false, true}) {
+        SCOPED_TRACE(owed ? "owed" : "not owed");
+        KeyDecoder decoder;
+        if (owed) decoder.setAnswersOwedUntil(kStart + std::chrono::seconds(1));
+        Presses keys = decoder.feed("\x1bP", kStart);
+        // 100 KB, 1 KB every 10 ms: a second in all, far longer than any one wait.
+        for (int chunk = 1; chunk <= 100; ++chunk)
+            Append(keys, decoder.feed(std::string(1024, 'q'), kStart + milliseconds(10 * chunk)));
+        Append(keys, decoder.feed("\x1b\\z", kStart + milliseconds(1010)));
+        EXPECT_EQ(Describe(Texts(keys)), Describe({"z"}));
+        EXPECT_LE(decoder.pendingSize(), kMaxSequenceBytes);
+    }
+}
+
 // Feeds at instants, with the keys each feed must give and the deadline after it.
 struct TimedFeed {
     int atMs;
