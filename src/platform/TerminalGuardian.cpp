@@ -122,9 +122,8 @@ long long NowMs() {
 }
 
 // A shell with job control takes the terminal for its own process group once the program has
-// died; from then on the settings and what comes in are the shell's (bash puts back its own
-// settings after a job a signal ended), and the guardian only drops what had come for the
-// program and writes the bytes that give the terminal's modes and cursor back.
+// died; from then on what comes in is the shell's to read, and the guardian only drops what had
+// come for the program and gives the settings, modes and cursor back.
 bool ShellHasTerminal() {
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);
     return foreground > 0 && foreground != getpgrp();
@@ -187,8 +186,9 @@ void GiveTerminalBack(const termios& settings, const GiveBack& bytes, Watch& wat
     // Whatever came before this is the program's, typed for it or owed to it, even where the
     // shell has just taken the terminal.
     tcflush(STDIN_FILENO, TCIFLUSH);
-    if (!ShellHasTerminal())
-        while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {}
+    // Set even where the shell has the terminal already: not every shell puts its settings back
+    // after a job a signal ended (dash does not), and a terminal left raw is the worse fault.
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {}
     WriteAll(STDOUT_FILENO, bytes.terminal);
     if (watch.cursor) {
         WriteAll(STDOUT_FILENO, std::string_view(watch.shape, watch.shapeLength));
