@@ -446,8 +446,11 @@ const kCases = {
     await waitForAccessible(rig, '#screen-text', ['Score: 0', '2 spare lives']);
     // Five turns standing still: the board is redrawn five times, and nothing is said.
     await rig.evaluate(`window.__news = 0;
-      new MutationObserver(() => __news++).observe(document.getElementById('screen-news'),
-                                                   {childList: true, characterData: true, subtree: true});`);
+      window.__said = [];
+      new MutationObserver(() => {
+        __news++;
+        __said.push(document.getElementById('screen-news').textContent);
+      }).observe(document.getElementById('screen-news'), {childList: true, characterData: true, subtree: true});`);
     await new Promise((resolve) => setTimeout(resolve, 5 * 421));
     assert.strictEqual(await rig.evaluate('__news'), 0, 'announcements while standing still');
     await rig.type('6');
@@ -455,7 +458,10 @@ const kCases = {
     await waitForAccessible(rig, '#screen-news', ['Score: 10']);
     assert.ok(!(await Accessible(rig, '#screen-news')).text.includes('spare'), 'only the score changed');
     await playIntoTheEnemy(rig, (rows) => rows[22] !== '\u263a     \u263a');
-    await waitForAccessible(rig, '#screen-news', ['1 spare life']);
+    // Keys typed before the death may still move the player after it, and a score said then
+    // takes the news's place: what was said is in the log, what stands in the screen's text.
+    await rig.waitFor('__said.some((text) => text.includes("1 spare life"))', 'the news to say "1 spare life"');
+    await waitForAccessible(rig, '#screen-text', ['1 spare life']);
     await playIntoTheEnemy(rig);
     await waitForAccessible(rig, '#screen-news', ['Game Over']);
     await waitForAccessible(rig, '#screen-text', ['Game Over', '0 spare lives']);
