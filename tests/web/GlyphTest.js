@@ -10,8 +10,8 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const zlib = require('zlib');
 const {PageRig} = require('./PageRig');
+const {ReadPng} = require('./Png');
 
 const kMaximumSizePx = 80;
 const kGlyphs = [...'_\\/\u2593\u263a$x0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz:<>().,?!-'];
@@ -20,56 +20,10 @@ const kShades = new Set(['\u2591', '\u2592', '\u2593', '\u2588']);
 const kPerRow = 12;
 const kLit = 60;
 
-// The RGB pixels of an 8-bit RGB or RGBA PNG, as the screenshot gives it.
+// A screenshot's pixels, each lit where its brightest channel reaches kLit.
 function DecodePng(png) {
-  let offset = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  while (offset < png.length) {
-    const length = png.readUInt32BE(offset);
-    const type = png.toString('ascii', offset + 4, offset + 8);
-    const body = png.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.strictEqual(body[8], 8, 'bit depth');
-      channels = {2: 3, 6: 4}[body[9]];
-      assert.ok(channels, `colour type ${body[9]}`);
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = a;
-      else if (filter === 2) predicted = b;
-      else if (filter === 3) predicted = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      pixels[y * stride + x] = (line[x] + predicted) & 0xff;
-    }
-  }
-  return {width, height, lit: (x, y) => {
-    const i = y * stride + x * channels;
-    return Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) >= kLit;
-  }};
+  const image = ReadPng(png);
+  return {width: image.width, height: image.height, lit: (x, y) => Math.max(...image.at(x, y)) >= kLit};
 }
 
 // The pattern: the screen cleared in white on the game's explicit black, then each glyph at
