@@ -106,10 +106,11 @@ TEST(TerminalRestore, ATerminalThatCannotPlaceTheCursorIsRefused) {
 
 // Too few file descriptors for the guardian's socket: a game killed then would leave the terminal
 // raw, so it does not start, as for a terminal that cannot place the cursor.
+// Only where the probe is not sanitized: UBSan checks an object's type by probing memory through
+// a pipe, for which so few file descriptors leave no room, and then takes every object for a
+// wrong one. The plain build runs it; a skip in the sanitized one would read as a missing package.
+#if !PROBE_SANITIZED
 TEST(TerminalRestore, TooFewFileDescriptorsForTheGuardianAreRefused) {
-    if (PROBE_SANITIZED)
-        GTEST_SKIP() << "a sanitized program cannot run with so few file descriptors: UBSan's "
-                        "type check needs a pipe";
     for (int limit : {4, 5}) {
         SCOPED_TRACE("ulimit -n " + std::to_string(limit));
         TempDirectory scripts;
@@ -132,6 +133,7 @@ TEST(TerminalRestore, TooFewFileDescriptorsForTheGuardianAreRefused) {
             << program.pane().describe();
     }
 }
+#endif  // !PROBE_SANITIZED
 
 }  // namespace
 }  // namespace sneer::testing
