@@ -71,8 +71,10 @@ class WebKit {
       }};
       // Epiphany 43 started for automation on a busy machine now and then fails its own
       // assertion (ephy_embed_container_get_active_child) before its first window stands, about
-      // one start in ten with eight at once; the driver then says the session was not created,
-      // and a second start is as good as a first.
+      // one start in ten with eight at once, and on two busy cores three starts in a row; the
+      // driver then says the session was not created, and a later start, once the load has
+      // moved on, is as good as a first.
+      const kStarts = 8;
       for (let attempt = 1; ; attempt++) {
         try {
           // A browser that never opens its window leaves the request unanswered: said, not waited on.
@@ -87,7 +89,8 @@ class WebKit {
           browser.session = `/session/${sessionId}`;
           break;
         } catch (error) {
-          if (attempt === 3 || !/session not created/.test(error.message)) throw error;
+          if (attempt === kStarts || !/session not created/.test(error.message)) throw error;
+          await new Promise((resolve) => setTimeout(resolve, 500 * attempt));
         }
       }
       await browser.setViewport(width, height);
