@@ -7,6 +7,7 @@ const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {CommandClient} = require('./CommandClient');
 
 // The flags that keep a headless run to itself: no GPU, no first-run screens, nothing fetched
 // in the background, a profile of its own. As root chromium refuses to start without
@@ -24,7 +25,7 @@ function ChromiumFlags(profileDir, width, height) {
   return flags;
 }
 
-class Chromium {
+class Chromium extends CommandClient {
   static async launch({binary = process.env.CHROMIUM || 'chromium', width = 1280, height = 800} = {}) {
     const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mean-sneer-chromium-'));
     const child = spawn(binary, [...ChromiumFlags(profileDir, width, height), 'about:blank'], {
@@ -38,13 +39,11 @@ class Chromium {
   }
 
   constructor(child, profileDir) {
+    super('chromium', child);
     this.child = child;
     this.profileDir = profileDir;
-    this.nextId = 1;
-    this.pending = new Map();
     this.listeners = [];
     this.stderr = '';
-    this.exited = false;
     let buffer = '';
     child.stderr.on('data', (chunk) => { this.stderr += chunk; });
     child.stdio[4].on('data', (chunk) => {
@@ -56,32 +55,20 @@ class Chromium {
         this.dispatch(message);
       }
     });
-    child.on('exit', () => {
-      this.exited = true;
-      for (const {reject} of this.pending.values()) reject(new Error('chromium exited\n' + this.stderr));
-      this.pending.clear();
-    });
   }
 
+  exitDetail() { return '\n' + this.stderr; }
+
   dispatch(message) {
-    if (message.id !== undefined) {
-      const waiter = this.pending.get(message.id);
-      if (!waiter) return;
-      this.pending.delete(message.id);
-      if (message.error) waiter.reject(new Error(`${waiter.method}: ${message.error.message}`));
-      else waiter.resolve(message.result);
-      return;
-    }
+    const failure = (reply, method) => (reply.error ? `${method}: ${reply.error.message}` : undefined);
+    if (this.settle(message, failure)) return;
     for (const listener of this.listeners) listener(message);
   }
 
   send(method, params = {}, sessionId = undefined) {
-    if (this.exited) return Promise.reject(new Error('chromium has exited\n' + this.stderr));
-    const id = this.nextId++;
-    const message = {id, method, params};
-    if (sessionId) message.sessionId = sessionId;
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, {resolve, reject, method});
+    return this.request(method, (id) => {
+      const message = {id, method, params};
+      if (sessionId) message.sessionId = sessionId;
       this.child.stdio[3].write(JSON.stringify(message) + '\0');
     });
   }

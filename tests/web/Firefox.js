@@ -7,6 +7,7 @@ const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {CommandClient} = require('./CommandClient');
 const {WebSocketClient} = require('./WebSocketClient');
 const {WebDriverKeyActions} = require('./WebDriverKeys');
 
@@ -33,7 +34,7 @@ const kPrefs = {
   'focusmanager.testmode': true,
 };
 
-class Firefox {
+class Firefox extends CommandClient {
   static async launch({binary = process.env.FIREFOX || 'firefox-esr', width = 1280, height = 800} = {}) {
     const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mean-sneer-firefox-'));
     fs.writeFileSync(path.join(profileDir, 'user.js'), Object.entries(kPrefs)
@@ -69,39 +70,23 @@ class Firefox {
   }
 
   constructor(child, profileDir) {
-    this.name = 'firefox';
+    super('firefox', child);
     this.child = child;
     this.profileDir = profileDir;
-    this.nextId = 1;
-    this.pending = new Map();
     this.errors = [];
-    this.exited = false;
-    child.on('exit', () => {
-      this.exited = true;
-      for (const {reject} of this.pending.values()) reject(new Error('firefox exited'));
-      this.pending.clear();
-    });
   }
 
   dispatch(message) {
-    if (message.id !== undefined) {
-      const waiter = this.pending.get(message.id);
-      if (!waiter) return;
-      this.pending.delete(message.id);
-      if (message.type === 'error') waiter.reject(new Error(`firefox: ${waiter.method}: ${message.error}: ${message.message}`));
-      else waiter.resolve(message.result);
-    } else if (message.method === 'log.entryAdded' && message.params.level === 'error') {
+    const failure = (reply, method) =>
+      (reply.type === 'error' ? `firefox: ${method}: ${reply.error}: ${reply.message}` : undefined);
+    if (this.settle(message, failure)) return;
+    if (message.method === 'log.entryAdded' && message.params.level === 'error') {
       this.errors.push(`${message.params.type}: ${message.params.text}`);
     }
   }
 
   send(method, params) {
-    if (this.exited) return Promise.reject(new Error('firefox has exited'));
-    const id = this.nextId++;
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, {resolve, reject, method});
-      this.socket.send(JSON.stringify({id, method, params}));
-    });
+    return this.request(method, (id) => this.socket.send(JSON.stringify({id, method, params})));
   }
 
   async setViewport(width, height) {
