@@ -479,9 +479,13 @@ void PosixTerminal::finish(const Screen& screen) {
     presented_ = true;
     // First: the style an answer still on its way names is what the last frame gives back.
     awaitReplies();
-    // The last frame shows blinking cells lit: the program no longer blinks them.
-    writeFrame(parts_->renderer.frame(screen, true, rows_, columns_) +
-               parts_->renderer.finish(screen));
+    // The last frame shows blinking cells lit: the program no longer blinks them. The frame is
+    // made before the end, each in a statement of its own, as the operands of + may be evaluated
+    // in either order: the end made first erases a drawn cursor with the cell as it stood before
+    // the frame, and that erase, written after the frame, blanks what the frame put there.
+    std::string out = parts_->renderer.frame(screen, true, rows_, columns_);
+    out += parts_->renderer.finish(screen);
+    writeFrame(out);
     finishWritten_ = true;
     restore();
 }

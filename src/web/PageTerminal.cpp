@@ -124,8 +124,10 @@ void PageTerminal::bell() {
 }
 
 void PageTerminal::finish(const Screen& screen) {
-    const std::string bytes =
-        renderer_.frame(screen, true, kPageRows, kPageColumns) + renderer_.finish(screen);
+    // The frame before the end, in a statement of its own: the operands of + may be evaluated in
+    // either order.
+    std::string bytes = renderer_.frame(screen, true, kPageRows, kPageColumns);
+    bytes += renderer_.finish(screen);
     PageWrite(bytes.data(), static_cast<int>(bytes.size()));
 }
 
