@@ -148,10 +148,12 @@ std::string LastShape(const std::string& output) {
     return {};
 }
 
-// The colour question's answer line, as the game shows it once Ctrl+C has ended it.
-bool AnswerLineShowsOnlyTheBreak(VtermScreen& screen) {
+// The colour question's answer line, as the game shows it once Ctrl+C has ended it: the keys
+// typed, then the break, and nothing of an answer.
+bool AnswerLineShowsOnlyTheBreak(VtermScreen& screen, std::string_view typed = "") {
+    const std::string line = "? " + std::string(typed) + "*Break*";
     for (int row = 1; row <= 25; ++row)
-        if (screen.block(row, row) == "? *Break*") return true;
+        if (screen.block(row, row) == line) return true;
     return false;
 }
 
@@ -162,46 +164,55 @@ void ExpectAskedAfterTheFirstFrame(GameOnXterm& game) {
     EXPECT_GT(game.output().find(kQuery), game.output().find("Press <c>")) << "asked before";
 }
 
-TEST(CursorStyleQuery, AskedAfterTheFirstFrameAndTheAnswerGivenBack) {
+// The terminal's answer to the query, and what the game then does with the cursor: a style
+// named is given back at the end and lets the colour question show the cursor in a shape and
+// colour of its own. A terminal that answers the device attributes alone (qterminal,
+// cool-retro-term, zutty call themselves xterm), or nothing at all, never gets a DECSCUSR:
+// nothing would give its cursor back.
+struct StyleAnswer {
+    const char* terminal;
+    std::string_view answer;
+    std::string_view questionShape;  // the shape the colour question sets, "" for none
+    std::string_view lastShape;      // the last DECSCUSR written: the style given back, or none
+};
+
+void PrintTo(const StyleAnswer& row, std::ostream* os) { *os << row.terminal; }
+
+class CursorStyleAnswer : public ::testing::TestWithParam<StyleAnswer> {};
+
+TEST_P(CursorStyleAnswer, AskedAfterTheFirstFrameAndOnlyANamedStyleGivenBack) {
+    const StyleAnswer& row = GetParam();
     GameOnXterm game;
     ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
-    game.type(kBlinkingBlockAnswer);
+    game.type(row.answer);
     const std::size_t seen = game.output().size();
     game.type("c");
-    ASSERT_TRUE(game.readUntil("\x1b[?25h", seen));
-    ASSERT_TRUE(game.readUntil("\x1b[4 q", seen)) << "the question's shape";
+    ASSERT_TRUE(game.readUntil("(default=yes)", seen));
+    if (!row.questionShape.empty()) {
+        ASSERT_TRUE(game.readUntil("\x1b[?25h", seen));
+        ASSERT_TRUE(game.readUntil(row.questionShape, seen)) << "the question's shape";
+    }
+    game.type("ab");
+    ASSERT_TRUE(game.readUntil("b", seen));
     game.type("\x03");
     EXPECT_EQ(game.end(), 0);
     EXPECT_EQ(game.output().find(kQuery, game.output().find(kQuery) + 1), std::string::npos)
         << "asked once";
-    EXPECT_EQ(LastShape(game.output()), "\x1b[1 q");
+    EXPECT_EQ(LastShape(game.output()), row.lastShape) << "the shape set last";
+    EXPECT_EQ(game.output().find("\x1b]12;") != std::string::npos, !row.questionShape.empty())
+        << "a cursor colour set where no style was named, or none where one was";
     EXPECT_TRUE(game.screen().cursorBlinks());
     EXPECT_EQ(game.screen().cursorShape(), 1);
-    EXPECT_TRUE(AnswerLineShowsOnlyTheBreak(game.screen())) << game.screen().picture();
+    EXPECT_TRUE(AnswerLineShowsOnlyTheBreak(game.screen(), "ab")) << game.screen().picture();
     EXPECT_EQ(game.unread(), 0);
 }
 
-// A terminal that answers the device attributes alone (qterminal, cool-retro-term, zutty call
-// themselves xterm), or nothing at all, never gets a DECSCUSR: nothing would give its cursor back.
-TEST(CursorStyleQuery, WithoutTheStyleTheCursorIsLeftAlone) {
-    for (const std::string_view answer : {std::string_view("\x1b[?1;2c"), std::string_view()}) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(answer)));
-        GameOnXterm game;
-        ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
-        game.type(answer);
-        const std::size_t seen = game.output().size();
-        game.type("c");
-        ASSERT_TRUE(game.readUntil("(default=yes)", seen));
-        game.type("ab");
-        ASSERT_TRUE(game.readUntil("b", seen));
-        game.type("\x03");
-        EXPECT_EQ(game.end(), 0);
-        EXPECT_EQ(LastShape(game.output()), "") << "a shape set";
-        EXPECT_EQ(game.output().find("\x1b]12;"), std::string::npos) << "a colour set";
-        EXPECT_TRUE(game.screen().cursorBlinks());
-        EXPECT_EQ(game.unread(), 0);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, CursorStyleAnswer,
+    ::testing::Values(StyleAnswer{"Xterm", kBlinkingBlockAnswer, "\x1b[4 q", "\x1b[1 q"},
+                      StyleAnswer{"DeviceAttributesAlone", "\x1b[?1;2c", "", ""},
+                      StyleAnswer{"NoAnswer", "", "", ""}),
+    [](const ::testing::TestParamInfo<StyleAnswer>& info) { return info.param.terminal; });
 
 // The game is stopped while its answer is due, so that the answer waits in the terminal's input,
 // and then killed: its guardian reads the answer and leaves nothing of it for the shell.
