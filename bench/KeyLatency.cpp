@@ -8,10 +8,9 @@
 // alone. The three take turns key by key, so that all meet the machine's load alike, and the
 // game is held to the echo process's figure of the same run: an absolute limit would fail on a
 // loaded machine where the echo itself is slow.
-#include <algorithm>
-
 #include "bench/Benchmarks.h"
 #include "bench/GameDriver.h"
+#include "bench/Sample.h"
 
 namespace sneer::bench {
 
@@ -23,21 +22,6 @@ constexpr int kKeys = 1000;
 // keys the 99th percentile still follows the machine's load, 0.46-1.43 ms in three runs of one
 // evening, while the median stayed within 0.16-0.18 ms.
 constexpr double kMaxOverEchoMs = 0.1;
-
-struct Spread {
-    double median = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Spread SpreadOf(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return {};
-    auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
-    };
-    return {at(0.5), at(0.99), ms.back()};
-}
 
 // One key's latency, added to ms; a key without an answer within a second is left out.
 void MeasureKey(PtyProcess& process, const char* key, std::vector<double>& ms) {
@@ -79,24 +63,26 @@ void KeyLatency(const BenchSetup& setup, std::vector<Row>& rows) {
                         "", "", kNotMeasured});
         return;
     }
-    const Spread spread = SpreadOf(gameMs);
-    const Spread reference = SpreadOf(echoMs);
-    const Spread kernel = SpreadOf(kernelEchoMs);
+    const Sample spread(gameMs);
+    const Sample reference(echoMs);
+    const Sample kernel(kernelEchoMs);
     const std::string echoed = Format("user-space echo process: median %.3f, p99 %.3f ms",
-                                      reference.median, reference.p99);
+                                      reference.median(), reference.at(0.99));
+    rows.push_back({Format("Key-to-frame latency, median (%d keys)", kKeys),
+                    Format("%.3f ms, echo process %+.3f ms", spread.median(),
+                           spread.median() - reference.median()),
+                    echoed, Format("<= echo process + %.1f ms", kMaxOverEchoMs),
+                    Verdict(spread.median() <= reference.median() + kMaxOverEchoMs &&
+                            gameMs.size() == kKeys)});
     rows.push_back(
-        {Format("Key-to-frame latency, median (%d keys)", kKeys),
-         Format("%.3f ms, echo process %+.3f ms", spread.median, spread.median - reference.median),
-         echoed, Format("<= echo process + %.1f ms", kMaxOverEchoMs),
-         Verdict(spread.median <= reference.median + kMaxOverEchoMs && gameMs.size() == kKeys)});
-    rows.push_back({"Key-to-frame latency, 99th percentile",
-                    Format("%.3f ms (max %.3f, %zu answered), echo process %+.3f ms", spread.p99,
-                           spread.max, gameMs.size(), spread.p99 - reference.p99),
-                    echoed, "", kNoTarget});
-    rows.push_back(
-        {"Key round trip through the kernel's echo alone, no process reading",
-         Format("median %.3f, p99 %.3f ms (max %.3f)", kernel.median, kernel.p99, kernel.max),
+        {"Key-to-frame latency, 99th percentile",
+         Format("%.3f ms (max %.3f, %zu answered), echo process %+.3f ms", spread.at(0.99),
+                spread.at(1), gameMs.size(), spread.at(0.99) - reference.at(0.99)),
          echoed, "", kNoTarget});
+    rows.push_back({"Key round trip through the kernel's echo alone, no process reading",
+                    Format("median %.3f, p99 %.3f ms (max %.3f)", kernel.median(), kernel.at(0.99),
+                           kernel.at(1)),
+                    echoed, "", kNoTarget});
 }
 
 }  // namespace sneer::bench

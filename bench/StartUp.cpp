@@ -21,6 +21,7 @@
 #include "bench/Benchmarks.h"
 #include "bench/EntryProbe.h"
 #include "bench/GameDriver.h"
+#include "bench/Sample.h"
 #include "tests/support/Subprocess.h"
 
 namespace sneer::bench {
@@ -32,24 +33,6 @@ constexpr int kRounds = 60;
 // The most the game may take against the C++ hello, and the most memory before its first tone.
 constexpr double kMaxHelloRatio = 1.15;
 constexpr long kMaxRssKb = 4096;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-struct Spread {
-    double median = 0;
-    double p10 = 0;
-    double p90 = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    if (values.empty()) return {};
-    auto at = [&](double q) { return values[static_cast<std::size_t>(q * (values.size() - 1))]; };
-    return {at(0.5), at(0.1), at(0.9)};
-}
 
 struct Starts {
     struct Shown {
@@ -388,16 +371,16 @@ void StartUp(const BenchSetup& setup, std::vector<Row>& rows) {
                             reference, "", kNotMeasured});
             continue;
         }
-        const Spread hello = SpreadOf(driver.helloRatios);
-        const Spread c = SpreadOf(driver.referenceRatios);
+        const Sample hello(driver.helloRatios);
+        const Sample c(driver.referenceRatios);
         rows.push_back(
             {Format("Start-up to title frame, %s (%d rounds, random order)", driver.name, kRounds),
              Format("%.2f ms (max %.2f); per round %.2f x the hello (p10-p90 %.2f-%.2f), %.2f x "
                     "the C program (%.2f-%.2f)",
-                    driver.starts.median(), driver.starts.max(), hello.median, hello.p10, hello.p90,
-                    c.median, c.p10, c.p90),
+                    driver.starts.median(), driver.starts.max(), hello.median(), hello.at(0.1),
+                    hello.at(0.9), c.median(), c.at(0.1), c.at(0.9)),
              reference, Format("<= %.2f x the hello", kMaxHelloRatio),
-             Verdict(hello.median <= kMaxHelloRatio)});
+             Verdict(hello.median() <= kMaxHelloRatio)});
         rows.push_back(
             {Format("Peak RSS before the first tone, %s", driver.name),
              Format("%ld KB, %.2f x the C program, %.2f x the hello", driver.starts.maxRssKb,
