@@ -5,8 +5,11 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace sneer {
 namespace {
@@ -56,6 +59,31 @@ LocaleCharsets QueryLocaleCharsets() {
     charsets.shown.upperHalf = table;
     charsets.typed.upperHalf = table;
     return charsets;
+}
+
+bool NamesUtf8(std::string_view localeName) {
+    const std::size_t dot = localeName.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view codeset = localeName.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    // The C library's own normalisation of a code set's name: letters lowered, all but letters
+    // and digits dropped, so that UTF-8, utf8 and UTF8 are one set.
+    std::string normal;
+    for (const char ch : codeset)
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0)
+            normal += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return normal == "utf8";
+}
+
+LocaleCharsets EnvironmentCharsets() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name == nullptr || *name == '\0') continue;
+        if (NamesUtf8(name)) return {};
+        break;
+    }
+    std::setlocale(LC_CTYPE, "");
+    return QueryLocaleCharsets();
 }
 
 }  // namespace sneer

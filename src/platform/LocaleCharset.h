@@ -2,6 +2,8 @@
 // typed on it are read.
 #pragma once
 
+#include <string_view>
+
 #include "terminal/Charset.h"
 
 namespace sneer {
@@ -19,5 +21,15 @@ struct LocaleCharsets {
 //   did not reach the program (ssh, a bare container);
 // - any other set (multibyte, or one iconv does not know) as ASCII both ways.
 LocaleCharsets QueryLocaleCharsets();
+
+// The character sets of the locale the environment names (LC_ALL, LC_CTYPE, LANG, the first set
+// and not empty), setting LC_CTYPE from it unless its name says UTF-8 (language_TERRITORY.UTF-8,
+// .utf8, ...): loading a locale reads the alias file and the locale's own files, a fortieth of
+// the game's start-up, only to say what the name already does. A UTF-8 name whose locale is not
+// installed (en_US.UTF-8 where only C.UTF-8 is) still comes from a UTF-8 terminal.
+LocaleCharsets EnvironmentCharsets();
+
+// Whether a locale name's code set is UTF-8, however it is spelt.
+bool NamesUtf8(std::string_view localeName);
 
 }  // namespace sneer

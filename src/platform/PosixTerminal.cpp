@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -79,8 +78,7 @@ bool StandardStreamsAreTerminals() {
 }
 
 TerminalProfile StandardOutputProfile() {
-    std::setlocale(LC_CTYPE, "");
-    return LoadTerminalProfile(STDOUT_FILENO);
+    return LoadTerminalProfile(STDOUT_FILENO, EnvironmentCharsets());
 }
 
 PosixTerminal::DivertedStandardError::DivertedStandardError() {

@@ -22,8 +22,8 @@ class Clock;
 // True when standard input and standard output are both terminals.
 bool StandardStreamsAreTerminals();
 
-// The profile of the terminal on standard output, read once; sets LC_CTYPE from the environment
-// first, so that a UTF-8 locale is seen as one.
+// The profile of the terminal on standard output, read once, in the character set the
+// environment's locale names.
 TerminalProfile StandardOutputProfile();
 
 class PosixTerminal final : public ByteTerminal {

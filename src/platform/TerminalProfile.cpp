@@ -226,7 +226,7 @@ TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry&
     return profile;
 }
 
-TerminalProfile LoadTerminalProfile(int fd) {
+TerminalProfile LoadTerminalProfile(int fd, const LocaleCharsets& charsets) {
     TerminalIdentity identity;
     const char* term = std::getenv("TERM");
     if (term != nullptr) identity.term = term;
@@ -234,7 +234,7 @@ TerminalProfile LoadTerminalProfile(int fd) {
     identity.konsoleVersion = std::getenv("KONSOLE_VERSION") != nullptr;
     identity.insideTmux = std::getenv("TMUX") != nullptr;
     identity.insideScreen = std::getenv("STY") != nullptr;
-    identity.charsets = QueryLocaleCharsets();
+    identity.charsets = charsets;
     return ProfileOf(identity, ReadTerminfoEntry(term, fd));
 }
 

@@ -69,8 +69,9 @@ TerminalFamily FamilyOf(const TerminalIdentity& identity);
 // The profile for this identity and entry. Pure: tests hand it entries of their own.
 TerminalProfile ProfileOf(const TerminalIdentity& identity, const TerminfoEntry& entry);
 
-// The identity from the environment and the locale's character sets (the caller has called
-// setlocale(LC_CTYPE, "")), the entry read once for fd, and the profile made of both. Never fails, prints nothing.
-TerminalProfile LoadTerminalProfile(int fd);
+// The identity from the environment with the given character sets (by default those of the
+// locale in force), the entry read once for fd, and the profile made of both. Never fails,
+// prints nothing.
+TerminalProfile LoadTerminalProfile(int fd, const LocaleCharsets& charsets = QueryLocaleCharsets());
 
 }  // namespace sneer

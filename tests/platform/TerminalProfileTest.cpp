@@ -15,31 +15,15 @@
 #include "platform/TerminalProfile.h"
 #include "tests/support/HandMadeTerminfo.h"
 #include "tests/support/Latin1Locale.h"
+#include "tests/support/ScopedVariable.h"
 
 namespace sneer::testing {
 namespace {
 
-// Sets TERM (or unsets it, for nullptr) for one test and puts the old value back.
-class TermVariable {
+// TERM for one test (unset for nullptr).
+class TermVariable : public ScopedVariable {
 public:
-    explicit TermVariable(const char* value) {
-        if (const char* old = std::getenv("TERM")) old_ = old;
-        if (value != nullptr) {
-            setenv("TERM", value, 1);
-        } else {
-            unsetenv("TERM");
-        }
-    }
-    ~TermVariable() {
-        if (old_) {
-            setenv("TERM", old_->c_str(), 1);
-        } else {
-            unsetenv("TERM");
-        }
-    }
-
-private:
-    std::optional<std::string> old_;
+    explicit TermVariable(const char* value) : ScopedVariable("TERM", value) {}
 };
 
 struct TermCase {
