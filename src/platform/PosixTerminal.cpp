@@ -129,16 +129,22 @@ PosixTerminal::PosixTerminal(Clock& clock, TerminalProfile profile)
     for (const auto& [bytes, keyText] : profile_.keys) addKeySequence(bytes, keyText);
     if (tcgetattr(STDIN_FILENO, &parts_->saved) != 0)
         throw std::runtime_error("standard input is not a terminal");
-    // Before any other thread: the guardian is forked with a copy of the settings. First, as it
-    // may refuse, and then nothing is left to undo.
+    // Before any other thread exists, so that the sound thread inherits the blocked signals.
+    parts_->signals = InstallSignalHandlers();
+    querySize();
+}
+
+void PosixTerminal::takeTerminal() {
+    if (taken_) return;
+    taken_ = true;
+    // The guardian is forked with a copy of the settings before anything changes, and first, as
+    // it may refuse, and then nothing is left to undo. The console makes no thread before its
+    // first frame (the sound starts with the first tone, after a wait), so the fork has one.
     const CursorControl& cursor = profile_.caps.cursor;
     parts_->guardian.start(parts_->saved,
                            profile_.resetAttributes + profile_.keypadOff + cursor.show,
                            cursor.shapeReset, cursor.colourReset);
-    // Also before any other thread exists, so that the sound thread inherits the blocked signals.
-    parts_->signals = InstallSignalHandlers();
     enterRawMode();
-    querySize();
 }
 
 PosixTerminal::~PosixTerminal() { restore(); }
@@ -150,12 +156,14 @@ void PosixTerminal::enterRawMode() {
     raw_ = true;
     // The keys then send the strings terminfo names for them. With Num Lock on, the numeric pad
     // still sends its digits in this mode (xterm, urxvt, st, mlterm, kitty, alacritty and VTE
-    // terminals, tried under a virtual display), so the game is steered with it as before.
-    WriteAll(STDOUT_FILENO, profile_.keypadOn + profile_.caps.cursor.hide);
+    // terminals, tried under a virtual display), so the game is steered with it as before. A
+    // frame always follows, before any key is read, so the modes go out in its write.
+    modesToSend_ = profile_.keypadOn + profile_.caps.cursor.hide;
 }
 
 void PosixTerminal::leaveRawMode() {
     if (!raw_) return;
+    modesToSend_.clear();  // never sent: nothing of them to undo
     awaitReplies();
     std::string out;
     if (!finishWritten_) {
@@ -207,6 +215,7 @@ void PosixTerminal::querySize() {
 
 void PosixTerminal::present(const Screen& screen, bool blinkOn) {
     if (restored_) return;
+    takeTerminal();
     lastScreen_ = screen;
     lastBlinkOn_ = blinkOn;
     presented_ = true;
@@ -240,7 +249,14 @@ void PosixTerminal::draw(std::string frame) {
     unseen_ = !parts_->renderer.showsScreen();
 }
 
-void PosixTerminal::writeFrame(std::string_view bytes) {
+void PosixTerminal::writeFrame(std::string_view frame) {
+    std::string withModes;
+    std::string_view bytes = frame;
+    if (!modesToSend_.empty()) {
+        withModes = std::move(modesToSend_) + std::string(frame);
+        modesToSend_.clear();
+        bytes = withModes;
+    }
     while (WriteWaiting(STDOUT_FILENO, bytes, kNever, &parts_->signals.waitMask) ==
            WriteEnd::Interrupted) {
         // Only a signal that ends the program is acted on in the middle of a frame; a resize or
@@ -311,6 +327,8 @@ void PosixTerminal::takeHeldInput(std::size_t maxBytes, std::string& bytes) {
 }
 
 void PosixTerminal::readBytes(Nanos deadline, std::size_t maxBytes, std::string& bytes) {
+    takeTerminal();
+    if (!modesToSend_.empty()) writeFrame("");
     for (;;) {
         actOnSignals();
         if (unseen_) {
@@ -412,6 +430,7 @@ void PosixTerminal::resume() {
     enterRawMode();
     querySize();  // the terminal may have changed size while the program was stopped
     repaint();
+    if (!modesToSend_.empty()) writeFrame("");  // nothing drawn yet: the modes go alone
 }
 
 void PosixTerminal::replied(const TerminalReply& reply) {
@@ -468,11 +487,14 @@ void PosixTerminal::awaitReplies() {
 }
 
 void PosixTerminal::bell() {
-    if (!restored_) writeFrame("\a");
+    if (restored_) return;
+    takeTerminal();
+    writeFrame("\a");
 }
 
 void PosixTerminal::finish(const Screen& screen) {
     if (restored_) return;
+    takeTerminal();
     lastScreen_ = screen;
     presented_ = true;
     // First: the style an answer still on its way names is what the last frame gives back.

@@ -28,10 +28,10 @@ TerminalProfile StandardOutputProfile();
 
 class PosixTerminal final : public ByteTerminal {
 public:
-    // Saves the terminal's settings, enters raw mode without echo and signal keys, turns the
-    // keypad-transmit mode on, hides the cursor and installs the signal handlers. Needs
+    // Saves the terminal's settings and installs the signal handlers. Needs
     // StandardStreamsAreTerminals(). The key decoder learns the key strings terminfo names for
-    // the terminal and the character set its typed bytes are in.
+    // the terminal and the character set its typed bytes are in. The terminal itself is taken at
+    // the first frame, read or bell (see takeTerminal).
     explicit PosixTerminal(Clock& clock, TerminalProfile profile = StandardOutputProfile());
     // Gives the terminal back if finish has not (an exception or a signal unwound the program).
     ~PosixTerminal() override;
@@ -70,6 +70,13 @@ private:
         int saved_ = -1;
     };
 
+    // Starts the guardian, then enters raw mode without echo and signal keys, with the
+    // keypad-transmit mode on and the cursor hidden, sent with the first frame. Done at the first
+    // use and not at construction, so that the console and the title screen are made before the
+    // guardian's fork: pages the program writes after a fork are each copied once, and there are
+    // then few of them. Until then the terminal is as the shell left it (idempotent).
+    void takeTerminal();
+    // Raw mode; the modes it sends go out with the next write.
     void enterRawMode();
     // Gives the terminal its settings back, the keypad its normal mode and shows the cursor,
     // keeping the handlers (suspend).
@@ -106,7 +113,9 @@ private:
     // that the wiring does not compile termios, the signals and the renderer.
     struct Parts;
     std::unique_ptr<Parts> parts_;
+    bool taken_ = false;
     bool raw_ = false;
+    std::string modesToSend_;  // raw mode's keypad and cursor modes, sent before the next bytes
     bool restored_ = false;
     bool finishWritten_ = false;  // finish drew the last frame and showed the cursor already
     int rows_ = 0;                // terminal size; 0 while unknown

@@ -17,10 +17,18 @@ TEST(LocaleCharset, NamesUtf8HoweverSpelt) {
         bool utf8;
     };
     const Case cases[] = {
-        {"C.UTF-8", true},          {"en_US.utf8", true},       {"de_DE.UTF8@euro", true},
-        {"ja_JP.Utf-8", true},      {"C", false},               {"POSIX", false},
-        {"en_US", false},           {"en_US.ISO-8859-1", false}, {"ru_RU.KOI8-R", false},
-        {"xx_XX.UTF-16", false},    {"utf8", false},            {"", false},
+        {"C.UTF-8", true},
+        {"en_US.utf8", true},
+        {"de_DE.UTF8@euro", true},
+        {"ja_JP.Utf-8", true},
+        {"C", false},
+        {"POSIX", false},
+        {"en_US", false},
+        {"en_US.ISO-8859-1", false},
+        {"ru_RU.KOI8-R", false},
+        {"xx_XX.UTF-16", false},
+        {"utf8", false},
+        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(NamesUtf8(c.name), c.utf8) << '"' << c.name << '"';
 }
@@ -50,12 +58,9 @@ TEST(LocaleCharset, TheFirstVariableSetNamesTheLocale) {
         bool utf8;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "C.UTF-8", true},
-        {"C", nullptr, "C.UTF-8", false},
-        {nullptr, "C", "C.UTF-8", false},
-        {"", "C.UTF-8", "C", true},
-        {nullptr, nullptr, "zz_ZZ.UTF-8", true},
-        {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "C.UTF-8", true},     {"C", nullptr, "C.UTF-8", false},
+        {nullptr, "C", "C.UTF-8", false},        {"", "C.UTF-8", "C", true},
+        {nullptr, nullptr, "zz_ZZ.UTF-8", true}, {nullptr, nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.ctype ? c.ctype : "-") + " " +

@@ -137,6 +137,7 @@ TEST_F(OnPseudoTerminal, RawModeWhileInUseAndTheExactSettingsAfterRestore) {
     }();
     onTerminal([&] {
         std::optional<PosixTerminal> terminal(std::in_place, clock_);
+        terminal->present(Screen{}, true);
         raw = current();
         startOutput = outputUntil("\x1b[?25l");
         stderrWhileInUse = FileOf(STDERR_FILENO);
@@ -166,10 +167,35 @@ TEST_F(OnPseudoTerminal, RawModeWhileInUseAndTheExactSettingsAfterRestore) {
 TEST_F(OnPseudoTerminal, DestructorGivesTheTerminalBack) {
     termios after{};
     onTerminal([&] {
-        { PosixTerminal terminal(clock_); }
+        {
+            PosixTerminal terminal(clock_);
+            terminal.present(Screen{}, true);
+        }
         after = current();
     });
     EXPECT_TRUE(SameSettings(after, original_));
+}
+
+// The console and the title are made before the terminal is taken (and the guardian forked), so
+// that start-up copies few pages: until its first frame the terminal is as the shell left it.
+TEST_F(OnPseudoTerminal, UntouchedUntilTheFirstFrame) {
+    termios before{};
+    termios atFirstFrame{};
+    std::string beforeOutput;
+    std::string firstWrite;
+    onTerminal([&] {
+        PosixTerminal terminal(clock_);
+        before = current();
+        beforeOutput = output();
+        terminal.present(ScreenWith("first"), true);
+        atFirstFrame = current();
+        firstWrite = outputUntil("first");
+    });
+    EXPECT_TRUE(SameSettings(before, original_));
+    EXPECT_EQ(beforeOutput, "");
+    EXPECT_EQ(atFirstFrame.c_lflag & (ECHO | ICANON), 0u);
+    // The modes raw mode sends (the cursor hidden) go out with the first frame, ahead of it.
+    EXPECT_LT(firstWrite.find("\x1b[?25l"), firstWrite.find("first")) << firstWrite;
 }
 
 TEST_F(OnPseudoTerminal, FinishLeavesTheLastScreenAndGivesTheTerminalBack) {
@@ -217,6 +243,7 @@ TEST_F(OnPseudoTerminal, ReadsWhatWasTypedWithinTheRoomGiven) {
         std::string later;
         onTerminal([&] {
             PosixTerminal terminal(clock_);
+            terminal.present(Screen{}, true);  // the terminal is raw from its first frame
             type(c.typed);
             for (std::size_t i = 0; i < c.reads.size(); ++i) {
                 std::string bytes;
@@ -233,6 +260,7 @@ TEST_F(OnPseudoTerminal, AWaitWithARoomEndsAtTheFirstByte) {
     std::string bytes;
     onTerminal([&] {
         PosixTerminal terminal(clock_);
+        terminal.present(Screen{}, true);  // the terminal is raw from its first frame
         type("k");
         // A deadline far off: the byte, not the deadline, ends the wait.
         terminal.readBytes(clock_.now() + 60s, 8, bytes);
@@ -444,6 +472,7 @@ TEST_F(OnPseudoTerminal, KeysNotReadAreDroppedAtTheEnd) {
     onTerminal([&] {
         {
             PosixTerminal terminal(clock_);
+            terminal.present(Screen{}, true);  // the terminal is raw from its first frame
             type("typed ahead");
         }
         ioctl(STDIN_FILENO, FIONREAD, &waitingAfter);
