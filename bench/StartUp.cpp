@@ -201,14 +201,14 @@ void AfterMain(const BenchSetup& setup, std::vector<Row>& rows) {
          std::make_unique<EntryProbe>(
              setup.binary, "_ZN5sneer13PosixTerminalC2ERNS_5ClockENS_15TerminalProfileE")},
         {"the terminal's parts and signals",
+         std::make_unique<EntryProbe>(
+             setup.binary, "_ZN5sneer11TextConsoleC2ERNS_8TerminalERNS_5ClockERNS_10ToneOutputE")},
+        {"the console and the tone output",
+         std::make_unique<EntryProbe>(setup.binary, "_ZN5sneer15ShowTitleScreenERNS_4GameE")},
+        {"the title's screen and its frame",
          std::make_unique<EntryProbe>(setup.binary,
                                       "_ZN5sneer16TerminalGuardian5startERK7termiosNSt7__cxx1112"
                                       "basic_stringIcSt11char_traitsIcESaIcEEES9_S9_")},
-        {"the guardian's fork, raw mode, the tone output",
-         std::make_unique<EntryProbe>(
-             setup.binary, "_ZN5sneer11TextConsoleC2ERNS_8TerminalERNS_5ClockERNS_10ToneOutputE")},
-        {"the console",
-         std::make_unique<EntryProbe>(setup.binary, "_ZN5sneer15ShowTitleScreenERNS_4GameE")},
     };
     EntryProbe helloMain(setup.hello, "main");
     for (const Mark& mark : gameMarks) {
@@ -271,7 +271,8 @@ void AfterMain(const BenchSetup& setup, std::vector<Row>& rows) {
         const double ms = Median(gameMs[i]);
         total += ms;
         const char* label = i + 1 < gameMs.size() ? gameMarks[i + 1].label
-                                                  : "the title until the bench has its frame";
+                                                  : "the guardian's fork, raw mode and the write, until the bench has "
+                                                    "the frame";
         ours += Format("%s%s %.3f", i == 0 ? "" : ", ", label, ms);
     }
     const double helloTotal = Median(helloMs[0]) + Median(helloMs[1]) + Median(helloMs[2]);

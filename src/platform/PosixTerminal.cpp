@@ -215,11 +215,12 @@ void PosixTerminal::querySize() {
 
 void PosixTerminal::present(const Screen& screen, bool blinkOn) {
     if (restored_) return;
-    takeTerminal();
     lastScreen_ = screen;
     lastBlinkOn_ = blinkOn;
     presented_ = true;
-    draw(parts_->renderer.frame(screen, blinkOn, rows_, columns_));
+    std::string frame = parts_->renderer.frame(screen, blinkOn, rows_, columns_);
+    takeTerminal();
+    draw(std::move(frame));
 }
 
 void PosixTerminal::draw(std::string frame) {
