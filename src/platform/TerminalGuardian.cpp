@@ -212,7 +212,9 @@ void GiveTerminalBack(const termios& settings, const GiveBack& bytes, Watch& wat
     SetGuardianSignals();
     if (socket != kGuardianSocket) dup2(socket, kGuardianSocket);
     close_range(kGuardianSocket + 1, ~0U, 0);
+    // Forked just before raw mode: a death before it only puts back settings still in force.
     Watch watch;
+    watch.raw = true;
     watch.setShape(shape);
     // Room for a whole message and one more read; a message is never cut at a read's end.
     char messages[kFrameHead + 255 + 64];
@@ -269,9 +271,14 @@ void TerminalGuardian::start(const termios& settings, std::string giveBack,
     }
     pid_ = pid;
     socket_ = ends[0];
+    toldRaw_ = true;
 }
 
-void TerminalGuardian::holding(bool raw) { tell(raw ? kRaw : kGivenBack); }
+void TerminalGuardian::holding(bool raw) {
+    if (raw == toldRaw_) return;
+    toldRaw_ = raw;
+    tell(raw ? kRaw : kGivenBack);
+}
 
 void TerminalGuardian::cursorChanged() { tell(kCursor); }
 

@@ -24,10 +24,10 @@ public:
 
     // Forks the guardian, which keeps settings to put back on standard input should the program
     // die, with the bytes that give the terminal back (attributes, keypad, cursor shown) and
-    // those that give the cursor its own shape and colour. Call while the program has only one
-    // thread. Throws std::runtime_error, having changed nothing, when the guardian cannot be
-    // started (too few file descriptors for its socket, or no process to fork): a game killed
-    // then would leave the terminal raw, so it must not run.
+    // those that give the cursor its own shape and colour. Call just before raw mode, while the
+    // program has only one thread. Throws std::runtime_error, having changed nothing, when the
+    // guardian cannot be started (too few file descriptors for its socket, or no process to
+    // fork): a game killed then would leave the terminal raw, so it must not run.
     void start(const termios& settings, std::string giveBack, std::string shapeGiveBack,
                std::string colourGiveBack);
 
@@ -42,7 +42,8 @@ public:
     void noticeRows(int rows);
 
     // Whether the program holds the terminal in raw mode: when it has given the terminal back
-    // for a stop, a death while stopped leaves the terminal alone, as the shell has it then.
+    // for a stop, a death while stopped leaves the terminal alone, as the shell has it then. The
+    // guardian starts as if told raw, as raw mode follows its start at once.
     void holding(bool raw);
 
     // Tells the guardian that the terminal has been given back, so it ends without touching
@@ -62,6 +63,7 @@ private:
     std::string giveBack_;
     std::string shapeGiveBack_;
     std::string colourGiveBack_;
+    bool toldRaw_ = false;
     pid_t pid_ = -1;
     int socket_ = -1;  // the program's end; the guardian sees end of file once it is closed
 };
