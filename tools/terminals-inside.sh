@@ -1,8 +1,9 @@
 #!/bin/bash
 # The shell a terminal of the matrix (tools/terminals.sh) runs in place of a login shell. It
-# shows marks for the harness to find the character cells by, then a blank screen, then runs the game once for each word the harness writes to DIR/go, recording after each run what
-# the game left the terminal with: exit status, tty settings before and after (stty -g), and
-# the cursor's column as the terminal reports it (DSR 6). "stop" ends it.
+# shows marks for the harness to find the character cells by, then a blank screen, then runs
+# the game once for each word the harness writes to DIR/go, recording after each run what the
+# game left the terminal with: exit status, tty settings before and after (stty -g), and the
+# cursor's column as the terminal reports it (DSR 6). "stop" ends it.
 # Usage: terminals-inside.sh GAME DIR
 game=$1
 dir=$2

@@ -102,8 +102,17 @@ konsole_ibeam() {
   own_config
   export XDG_DATA_HOME="$run_dir/data"
   mkdir -p "$XDG_DATA_HOME/konsole"
-  printf '[General]\nName=ibeam\nParent=FALLBACK/\n\n[Cursor Options]\nCursorShape=1\n\n[Terminal Features]\nBlinkingCursorEnabled=true\n' \
-    >"$XDG_DATA_HOME/konsole/ibeam.profile"
+  cat >"$XDG_DATA_HOME/konsole/ibeam.profile" <<'EOF'
+[General]
+Name=ibeam
+Parent=FALLBACK/
+
+[Cursor Options]
+CursorShape=1
+
+[Terminal Features]
+BlinkingCursorEnabled=true
+EOF
   QT_QPA_PLATFORM=xcb dbus-run-session -- konsole --nofork --profile ibeam.profile \
     -p TerminalColumns=80 -p TerminalRows="$rows" -e "$@"
 }
