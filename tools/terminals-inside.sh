@@ -1,8 +1,9 @@
 #!/bin/bash
 # The shell a terminal of the matrix (tools/terminals.sh) runs in place of a login shell. It
-# shows marks for the harness to find the character cells by, then a blank screen, then runs the game once for each word the harness writes to DIR/go, recording after each run what
-# the game left the terminal with: exit status, tty settings before and after (stty -g), and
-# the cursor's column as the terminal reports it (DSR 6). "stop" ends it.
+# shows marks for the harness to find the character cells by, then a blank screen, then runs
+# the game once for each word the harness writes to DIR/go, recording after each run what the
+# game left the terminal with: exit status, tty settings before and after (stty -g), and the
+# cursor's column as the terminal reports it (DSR 6). "stop" ends it.
 # Usage: terminals-inside.sh GAME DIR
 game=$1
 dir=$2
@@ -21,20 +22,39 @@ cursor_column() {
   esac
 }
 
-read -r rows columns < <(stty size)
-echo "$rows $columns ${TERM:-unset}" >"$dir/size"
-# A clear screen ("clear"), then reverse-video spaces on row 1 column 2 and on the last row,
-# column 79 ("marks"): what changes between the two shots gives the cells' origin and size,
-# whatever border, padding, menu or scroll bar the terminal draws around them. The harness
-# repeats the pair until it has them (a multiplexer's status line may change meanwhile), then
-# says "ready" for the blank screen the game starts on.
+# The window's size in cells, into DIR/size. qterminal starts its shell before it has laid
+# out its window, on a pseudo-terminal of 0 x 0: the size is the first one that is not, within
+# 10 s.
+size() {
+  local i=0
+  read -r rows columns < <(stty size)
+  while [ "${rows:-0}" = 0 ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+    read -r rows columns < <(stty size)
+  done
+  echo "$rows $columns ${TERM:-unset}" >"$dir/size.tmp"
+  mv "$dir/size.tmp" "$dir/size"
+}
+
+size
+# A clear screen ("clear", which also takes the size again: the harness may have resized a
+# window that takes no size when it starts), then reverse-video spaces on row 1 column 2 and
+# on the last row, next to last column ("marks"): what changes between the two shots gives the
+# cells' origin and size, whatever border, padding, menu or scroll bar the terminal draws
+# around them. The harness repeats the pair until it has them (a multiplexer's status line may
+# change meanwhile), then says "ready" for the blank screen the game starts on.
 : >"$dir/ack0"
 ack=0
 while read -r word <"$dir/go"; do
   case $word in
-    clear) printf '\033[?25l\033[H\033[2J' ;;
-    marks) printf '\033[1;2H\033[7m \033[0m\033[%d;79H\033[7m \033[0m' "$rows" ;;
+    clear)
+      size
+      printf '\033[?25l\033[H\033[2J'
+      ;;
+    marks) printf '\033[1;2H\033[7m \033[0m\033[%d;%dH\033[7m \033[0m' "$rows" $((columns - 1)) ;;
     ready) break ;;
+    stop) exit 0 ;;
   esac
   ack=$((ack + 1))
   : >"$dir/ack$ack"

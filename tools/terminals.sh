@@ -14,12 +14,14 @@
 #   Esc, key       Esc and a key typed 30 ms apart (a multiplexer passes them on together)
 #   cursor         the typing cursor can be seen: typing a space moves something on the screen
 #   keypad         keypad 6 6 3 with Num Lock on gives the same board as the top-row digits
-#   Ctrl+C, q      the game ends by Ctrl+C in the answer, and by "q" on the title: the tty
-#                  settings are as before, the cursor stands in column 1; after "q" also the
-#                  screen has the terminal's own background again
-#   blink, colour  after each of those ends the cursor blinks (or not) as it did before the
-#                  game, and has the colour it had then (the cell it stands on at its most
-#                  unlike a blank cell beside it, over 1.4 s)
+#   Ctrl+C, q      the game ends by Ctrl+C in the answer, and by "q" on the title after the
+#                  question was answered: the tty settings are as before, the cursor stands in
+#                  column 1; after "q" also the screen has the terminal's own background again
+#   title q        (at 80 x 25 only) the same for "q" on the title at once, no question asked
+#   blink, colour, after each of those ends the cursor blinks (or not) as it did before the
+#   shape          game, and has the colour and shape it had then (the cell it stands on at its
+#                  most unlike a blank cell beside it, over 1.4 s: its mean colour, and the box
+#                  of what differs, a block, a bar or an underline)
 #   letter         the letter under the block cursor can be read: "yes" typed, Home, Insert,
 #                  and the cell of the "y" is never one solid colour over 1.4 s
 # A verdict that cannot be reached (a wait that timed out, a key that the test relies on
@@ -27,8 +29,9 @@
 #
 # Besides each terminal as it starts, the matrix tries users' own cursors, each set up for the
 # run in a configuration folder of its own: xterm-bc (a blinking cursor), alacritty-blink,
-# kitty-beam and gnome-terminal-ibeam (a VTE profile with a blinking I-beam); and tmux inside
-# gnome-terminal and inside Konsole besides inside xterm.
+# kitty-beam, gnome-terminal-ibeam and konsole-ibeam (a profile with a blinking I-beam) and
+# qterminal-ibeam; and tmux inside gnome-terminal and inside Konsole (with its own cursor and
+# with the blinking I-beam) besides inside xterm.
 #
 # Usage: tools/terminals.sh GAME_BINARY OUT_DIR [TERMINAL...]   (tools/deps.sh terminals)
 set -u
@@ -40,13 +43,13 @@ here=$(dirname "$(realpath "$0")")
 inside="$here/terminals-inside.sh"
 all="xterm urxvt st lxterminal sakura gnome-terminal xfce4-terminal tilix kitty alacritty mlterm
   konsole qterminal screen tmux tmux-gnome-terminal tmux-konsole xterm-bc gnome-terminal-ibeam
-  kitty-beam alacritty-blink"
+  kitty-beam alacritty-blink konsole-ibeam qterminal-ibeam tmux-konsole-ibeam"
 [ $# -gt 0 ] && all="$*"
 
 work=$(mktemp -d)
 emulator_pid=
 cleanup() {
-  [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null
+  [ -n "$emulator_pid" ] && kill -- "-$emulator_pid" 2>/dev/null
   tmux -L "matrix-$$" kill-server 2>/dev/null
   xvfb_stop
   [ -n "${TERMINALS_KEEP:-}" ] && echo "terminals: kept $work" >&2 || rm -rf "$work"
@@ -59,6 +62,10 @@ export LANG=C.UTF-8
 unset LC_ALL LC_CTYPE
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
+# Qt wants a runtime folder that only its user can read, and makes /tmp/runtime-USER, which
+# outlives the run, where there is none.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # GTK stops a cursor's blinking 10 s after the last key, which the harness's waits outlast: the
 # GTK terminals' cursor blinks, as they start, for as long as they run.
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
@@ -69,8 +76,9 @@ program_of() {
   case $1 in
     st) echo stterm ;;
     screen | tmux) echo "$1" ;;
+    tmux-konsole-ibeam) echo konsole ;;
     tmux-*) echo "${1#tmux-}" ;;
-    xterm-bc | alacritty-blink | kitty-beam | gnome-terminal-ibeam) echo "${1%-*}" ;;
+    xterm-bc | alacritty-blink | kitty-beam | *-ibeam) echo "${1%-*}" ;;
     *) echo "$1" ;;
   esac
 }
@@ -86,10 +94,36 @@ own_config() {
   cp -r "$HOME/.config/gtk-3.0" "$XDG_CONFIG_HOME/"
 }
 
-# launch NAME ROWS COMMAND...: the emulator running COMMAND in a window of 80 x ROWS cells.
+# konsole_ibeam ROWS COMMAND...: Konsole with a profile of the run's own, a blinking I-beam
+# (its CursorShape 1), on a session bus of its own.
+konsole_ibeam() {
+  local rows=$1
+  shift
+  own_config
+  export XDG_DATA_HOME="$run_dir/data"
+  mkdir -p "$XDG_DATA_HOME/konsole"
+  cat >"$XDG_DATA_HOME/konsole/ibeam.profile" <<'EOF'
+[General]
+Name=ibeam
+Parent=FALLBACK/
+
+[Cursor Options]
+CursorShape=1
+
+[Terminal Features]
+BlinkingCursorEnabled=true
+EOF
+  QT_QPA_PLATFORM=xcb dbus-run-session -- konsole --nofork --profile ibeam.profile \
+    -p TerminalColumns=80 -p TerminalRows="$rows" -e "$@"
+}
+
+# launch NAME ROWS COMMAND...: the emulator running COMMAND in a window of 80 x ROWS cells,
+# in a process group of its own (emulator_pid), so that all it started ends with it, before its
+# display does.
 launch() {
   local name=$1 rows=$2
   shift 2
+  set -m
   case $name in
     xterm) xterm -geometry "80x$rows" -e "$@" ;;
     urxvt) urxvt -geometry "80x$rows" -e "$@" ;;
@@ -123,6 +157,15 @@ launch() {
       QT_QPA_PLATFORM=xcb dbus-run-session -- konsole --nofork -p TerminalColumns=80 \
         -p TerminalRows="$((rows + 1))" -e tmux -L "matrix-$$" -f /dev/null new-session "$*" ;;
     # Users' own cursors.
+    konsole-ibeam) konsole_ibeam "$rows" "$@" ;;
+    tmux-konsole-ibeam)
+      konsole_ibeam "$((rows + 1))" tmux -L "matrix-$$" -f /dev/null new-session "$*" ;;
+    qterminal-ibeam)
+      own_config
+      # Its KeyboardCursorShape 2; the rest of the file it writes itself.
+      mkdir -p "$XDG_CONFIG_HOME/qterminal.org"
+      printf '[General]\nKeyboardCursorShape=2\n' >"$XDG_CONFIG_HOME/qterminal.org/qterminal.ini"
+      QT_QPA_PLATFORM=xcb qterminal -e "$*" ;;
     xterm-bc) xterm -bc -geometry "80x$rows" -e "$@" ;;
     alacritty-blink)
       own_config
@@ -145,6 +188,7 @@ launch() {
           exec gnome-terminal --wait "$@"' "$vte_profile" --geometry="80x$rows" -- "$@" ;;
   esac >"$run_dir/emulator.log" 2>&1 &
   emulator_pid=$!
+  set +m
 }
 
 # ---- The window's pixels ----
@@ -157,16 +201,16 @@ take() {
   window_shot "$window_id" "$shot"
 }
 
-# calibrate CLEAR MARKED: finds the cells from what the marks changed: x0 y0 (the first
-# cell's corner) and cw ch (a cell's size).
+# calibrate CLEAR MARKED: finds the cells from what the marks changed (in a window of
+# $columns x $rows cells): x0 y0 (the first cell's corner) and cw ch (a cell's size).
 calibrate() {
   local box w h x y
   box=$("$convert" "xwd:$1" "xwd:$2" -compose difference -composite -threshold 10% \
     -format '%@' info:) || return 1
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-  [ $((w % 78)) -eq 0 ] && [ $((h % rows)) -eq 0 ] || return 1
-  cw=$((w / 78)) ch=$((h / rows)) x0=$((x - w / 78)) y0=$y
+  [ $((w % (columns - 2))) -eq 0 ] && [ $((h % rows)) -eq 0 ] || return 1
+  cw=$((w / (columns - 2))) ch=$((h / rows)) x0=$((x - w / (columns - 2))) y0=$y
 }
 
 # crop FILE FIRST_ROW ROW_COUNT: ImageMagick arguments for those rows' cells.
@@ -284,18 +328,49 @@ colour_distance() {
     BEGIN { split(a, x); split(b, y); print d(x[1], y[1]) + d(x[2], y[2]) + d(x[3], y[3]) }'
 }
 
-# The colour of the cursor standing on cell 1,1 of a blank screen: over eight shots in 1.4 s,
-# that cell at its most unlike the blank cell 1,3, as "R G B".
-cursor_colour() {
-  local i best="?" most=-1 here beside far
+# The cursor standing on cell 1,1 of a blank screen, from that cell at its most unlike the
+# blank cell 1,3 over eight shots in 1.4 s: its colour as "R G B" (look_colour) and its shape
+# (look_shape).
+cursor_look() {
+  local i best="?" most=-1 here beside far best_shot=
   for i in 1 2 3 4 5 6 7 8; do
     take
     here=$(cell_colour "$shot" 1 1) && beside=$(cell_colour "$shot" 1 3) || continue
     far=$(colour_distance "$here" "$beside")
-    [ "$far" -gt "$most" ] && most=$far best=$here
+    if [ "$far" -gt "$most" ]; then
+      most=$far best=$here
+      [ -n "$best_shot" ] && rm -f "$best_shot"
+      best_shot="$run_dir/look.xwd"
+      cp "$shot" "$best_shot"
+    fi
     sleep 0.2
   done
-  echo "$best"
+  look_colour=$best
+  look_shape="?"
+  [ -n "$best_shot" ] && look_shape=$(cell_shape "$best_shot")
+}
+
+# cell_shape SHOT: what of cell 1,1 differs from the blank cell 1,3: a block (most of the cell
+# both ways, hollow or not), a bar (most of its height, little of its width), an underline
+# (the other way round), none, or the box as WxH. The border keeps a block that fills the cell
+# from being taken for the background the box is trimmed of.
+cell_shape() {
+  local box w h
+  box=$("$convert" "xwd:$1" \
+    \( -clone 0 -crop "${cw}x${ch}+$x0+$y0" +repage \) \
+    \( -clone 0 -crop "${cw}x${ch}+$((x0 + 2 * cw))+$y0" +repage \) -delete 0 \
+    -compose difference -composite -colorspace Gray -threshold 10% \
+    -bordercolor black -border 1 -format '%[fx:mean] %@' info: 2>/dev/null) ||
+    { echo "?"; return; }
+  case $box in
+    0\ *) echo none; return ;;
+  esac
+  [[ ${box#* } =~ ^([0-9]+)x([0-9]+) ]] || { echo "?"; return; }
+  w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]}
+  if [ $((10 * w)) -ge $((6 * cw)) ] && [ $((10 * h)) -ge $((6 * ch)) ]; then echo block
+  elif [ $((10 * w)) -lt $((4 * cw)) ] && [ $((10 * h)) -ge $((6 * ch)) ]; then echo bar
+  elif [ $((10 * h)) -lt $((4 * ch)) ] && [ $((10 * w)) -ge $((6 * cw)) ]; then echo underline
+  else echo "${w}x$h"; fi
 }
 
 # same_colour A B: whether two "R G B" colours are alike (within 48 in all).
@@ -351,15 +426,15 @@ start() {
   launch "$name" "$rows" "$inside" "$game" "$run_dir"
   window_wait || { echo "terminals: $name: no window" >&2; return 1; }
   wait_file ack0 || return 1
-  rows=$(cut -d' ' -f1 "$run_dir/size")
   terminal_type=$(cut -d' ' -f3 "$run_dir/size")
   xdotool windowfocus --sync "$window_id" mousemove --window "$window_id" 5 5 2>/dev/null
-  local ack=0 clear
-  until [ $ack -gt 10 ]; do
+  local want=$rows ack=0 fits=0 clear width height
+  until [ $ack -gt 20 ]; do
     # Each acknowledgement is written after what it announces: a short wait lets it be painted.
     go clear
     ack=$((ack + 1))
     wait_file "ack$ack" || return 1
+    read -r rows columns _ <"$run_dir/size"
     sleep 0.5
     take
     clear=$shot
@@ -368,23 +443,34 @@ start() {
     wait_file "ack$ack" || return 1
     sleep 0.5
     take
-    calibrate "$clear" "$shot" && break
+    calibrate "$clear" "$shot" || continue
+    [ "$columns" = 80 ] && [ "$rows" = "$want" ] && break
+    # A terminal that takes no size (qterminal), or not the one asked (Konsole's rows), has its
+    # window made as many cells larger or smaller as it is off by.
+    fits=$((fits + 1))
+    [ $fits -gt 3 ] && { echo "terminals: $name: kept at $columns x $rows" >&2; break; }
+    read -r width height < <(xwininfo -id "$window_id" |
+      awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+    timeout 5 xdotool windowsize --sync "$window_id" $((width + (80 - columns) * cw)) \
+      $((height + (want - rows) * ch)) 2>/dev/null
+    sleep 0.5
   done
-  [ $ack -gt 10 ] && { echo "terminals: $name: no whole cells in the marks" >&2; return 1; }
+  [ $ack -gt 20 ] && { echo "terminals: $name: no whole cells in the marks" >&2; return 1; }
   go ready
   wait_file blank || return 1
   sleep 0.3
   take
   blank_lightness=$(lightness "$shot")
   blank_blink=$(blinks)
-  blank_colour=$(cursor_colour)
+  cursor_look
+  blank_colour=$look_colour blank_shape=$look_shape
 }
 
 stop() {
   [ -p "$run_dir/go" ] && timeout 5 sh -c "echo stop >'$run_dir/go'"
   local i=0
   while kill -0 "$emulator_pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
-  kill "$emulator_pid" 2>/dev/null
+  kill -- "-$emulator_pid" 2>/dev/null
   emulator_pid=
   tmux -L "matrix-$$" kill-server 2>/dev/null
   xvfb_stop
@@ -412,6 +498,7 @@ answer_then_break() {
   sleep 0.5
   hand_back "$(cat "$run_dir/run1")" any 1
   break_back=$verdict break_blink=$blink_verdict break_colour=$colour_verdict
+  break_shape=$shape_verdict
 }
 
 # A second run of the game: the question answered (so that the cursor has been shown), then
@@ -432,6 +519,7 @@ quit_back() {
   light=$(lightness "$shot")
   hand_back "$(cat "$run_dir/run2")" 0 2
   quit_back=$verdict quit_blink=$blink_verdict quit_colour=$colour_verdict
+  quit_shape=$shape_verdict
   if awk -v a="$light" -v b="$blank_lightness" 'BEGIN { d = a - b; exit !(d > 0.25 || d < -0.25) }'
   then
     quit_back=$(add_fault "$quit_back" colours)
@@ -462,9 +550,27 @@ reference() {
   result[$name.break25]=$break_back
   quit_back || return 1
   result[$name.quit25]=$quit_back
-  result[$name.blink]="$break_blink / $quit_blink"
-  result[$name.colour]="$break_colour / $quit_colour"
   letter_under_block || return 1
+  title_quit || return 1
+  # Each after the user's own, as the terminal showed it before the game.
+  result[$name.blink]="$([ "$blank_blink" = yes ] && echo blinks || echo steady):"
+  result[$name.blink]+=" $break_blink / $quit_blink / $title_blink"
+  result[$name.colour]="$(rgb_text "$blank_colour"): $break_colour / $quit_colour / $title_colour"
+  result[$name.shape]="$blank_shape: $break_shape / $quit_shape / $title_shape"
+}
+
+# "q" on the title at once (a fourth run), with no question asked, so the game never showed
+# its cursor: sets result[NAME.titleq] and title_blink, title_colour and title_shape.
+title_quit() {
+  title_blink="?" title_colour="?" title_shape="?"
+  go run
+  wait_screen dark || return 1
+  keys q
+  wait_file run4 || return 1
+  sleep 0.5
+  hand_back "$(cat "$run_dir/run4")" 0 4
+  result[$name.titleq]=$verdict
+  title_blink=$blink_verdict title_colour=$colour_verdict title_shape=$shape_verdict
 }
 
 # The letter under the block (a third run): "yes" typed in the answer, Home, Insert; the "y"
@@ -601,11 +707,11 @@ play_through() {
 add_fault() { if [ "$1" = yes ]; then echo "no: $2"; else echo "$1, $2"; fi; }
 
 # hand_back "STATUS COLUMN TTY" EXPECTED_STATUS RUN: sets verdict (yes, or what was wrong),
-# blink_verdict (the cursor blinks, or not, as before the game) and colour_verdict (it has the
-# colour it had), the last two seen on a screen cleared in the terminal's colours afterwards.
-# Decide on the screen's colours before it.
+# blink_verdict (the cursor blinks, or not, as before the game), colour_verdict (it has the
+# colour it had) and shape_verdict (and the shape it had), the last three seen on a screen
+# cleared in the terminal's own colours afterwards. Decide on the screen's colours before it.
 hand_back() {
-  local status column tty blink colour
+  local status column tty blink colour shape
   verdict=yes
   read -r status column tty <<<"$1"
   [ "$tty" = same ] || verdict=$(add_fault "$verdict" "tty settings")
@@ -615,9 +721,10 @@ hand_back() {
   if wait_file "wiped$3" >/dev/null; then
     sleep 0.3
     blink=$(blinks)
-    colour=$(cursor_colour)
+    cursor_look
+    colour=$look_colour shape=$look_shape
   else
-    blink="?" colour="?"
+    blink="?" colour="?" shape="?"
   fi
   if [ "$blink" = "?" ]; then blink_verdict="?"
   elif [ "$blink" = "$blank_blink" ]; then blink_verdict=yes
@@ -626,6 +733,9 @@ hand_back() {
   if [ "$colour" = "?" ] || [ "$blank_colour" = "?" ]; then colour_verdict="?"
   elif same_colour "$colour" "$blank_colour"; then colour_verdict=yes
   else colour_verdict="no: $(rgb_text "$colour"), was $(rgb_text "$blank_colour")"; fi
+  if [ "$shape" = "?" ] || [ "$blank_shape" = "?" ]; then shape_verdict="?"
+  elif [ "$shape" = "$blank_shape" ]; then shape_verdict=yes
+  else shape_verdict="no: $shape, was $blank_shape"; fi
 }
 
 # both A B: two verdicts on the same thing at 80 x 25 and 80 x 24 as one.
@@ -657,14 +767,15 @@ done
 
 cell() { echo "${result[$1.$2]:-?}"; }
 {
-  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer 80×25 / 80×24 | Keypad | Ctrl+C hand-back | q hand-back | Blink after Ctrl+C / q | Colour after Ctrl+C / q | Letter under block |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+  echo "| Terminal | TERM | Title 80×24 | Play 80×24 | Editing keys | Esc, key | Cursor in answer 80×25 / 80×24 | Keypad | Ctrl+C hand-back | q hand-back | Title q hand-back | Blink after Ctrl+C / q / title q | Colour after Ctrl+C / q / title q | Shape after Ctrl+C / q / title q | Letter under block |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   for name in "${names[@]}"; do
     echo "| $name | $(cell "$name" term) | $(cell "$name" title) | $(cell "$name" play) |" \
       "$(cell "$name" keys) | $(cell "$name" esc) |" \
       "$(cell "$name" cursor25) / $(cell "$name" cursor24) | $(cell "$name" keypad) |" \
       "$(both "${result[$name.break25]:-}" "${result[$name.break24]:-}") |" \
       "$(both "${result[$name.quit25]:-}" "${result[$name.quit24]:-}") |" \
-      "$(cell "$name" blink) | $(cell "$name" colour) | $(cell "$name" letter) |"
+      "$(cell "$name" titleq) | $(cell "$name" blink) | $(cell "$name" colour) |" \
+      "$(cell "$name" shape) | $(cell "$name" letter) |"
   done
 } | tee "$out/table.md"

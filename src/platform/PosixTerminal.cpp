@@ -230,6 +230,11 @@ void PosixTerminal::draw(std::string frame) {
         // and the answers come while the title shows.
         parts_->guardian.queryOutstanding(true);
         frame += profile_.shapeQuery;
+        // A terminal that takes no DCS shows the query's text where the cursor stands (qterminal
+        // prints "$q q" on the title's last row, and nothing draws that cell again), so the
+        // frame follows once more, in full, over whatever it printed.
+        parts_->renderer.invalidate();
+        frame += parts_->renderer.frame(lastScreen_, lastBlinkOn_, rows_, columns_);
         askedAt_ = now;
         answersOwedUntil(now + kAnswerOwedFor);
     } else if (parts_->query.awaiting() && now >= askedAt_ + kAnswerOwedFor) {

@@ -214,6 +214,32 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleAnswer{"NoAnswer", "", "", ""}),
     [](const ::testing::TestParamInfo<StyleAnswer>& info) { return info.param.terminal; });
 
+// What a terminal that takes no DCS shows of the output: the string's text, its ESC P and its
+// end dropped (qterminal prints "$q q" where the cursor stands).
+std::string WithStringsAsText(std::string bytes) {
+    for (const std::string_view mark : {std::string_view("\x1bP"), std::string_view("\x1b\\")})
+        for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark))
+            bytes.erase(at, mark.size());
+    return bytes;
+}
+
+// Such a terminal shows the title and the question as drawn, with nothing of the query left.
+TEST(CursorStyleQuery, TheQueryShownAsTextIsDrawnOver) {
+    GameOnXterm game;
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
+    game.type("\x1b[?1;2c");
+    const std::size_t seen = game.output().size();
+    game.type("c");
+    ASSERT_TRUE(game.readUntil("(default=yes)", seen));
+    VtermScreen shown{25, 80};
+    shown.feed(WithStringsAsText(game.output()));
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(shown.row(row), game.screen().row(row)) << "row " << row << "\n"
+                                                          << shown.picture();
+    game.type("\x03");
+    EXPECT_EQ(game.end(), 0);
+}
+
 // The game is stopped while its answer is due, so that the answer waits in the terminal's input,
 // and then killed: its guardian reads the answer and leaves nothing of it for the shell.
 TEST(CursorStyleQuery, AKillWhileTheAnswerIsDueLeavesItToTheGuardian) {
