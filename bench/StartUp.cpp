@@ -270,9 +270,11 @@ void AfterMain(const BenchSetup& setup, std::vector<Row>& rows) {
     for (std::size_t i = 0; i < gameMs.size(); ++i) {
         const double ms = Median(gameMs[i]);
         total += ms;
-        const char* label = i + 1 < gameMs.size() ? gameMarks[i + 1].label
-                                                  : "the guardian's fork, raw mode and the write, until the bench has "
-                                                    "the frame";
+        const char* label =
+            i + 1 < gameMs.size()
+                ? gameMarks[i + 1].label
+                : "the guardian's fork, raw mode and the write, until the bench has "
+                  "the frame";
         ours += Format("%s%s %.3f", i == 0 ? "" : ", ", label, ms);
     }
     const double helloTotal = Median(helloMs[0]) + Median(helloMs[1]) + Median(helloMs[2]);

@@ -229,11 +229,11 @@ void PosixTerminal::draw(std::string frame) {
         // After the first frame, in the same write: the frame costs no more than its own bytes,
         // and the answers come while the title shows.
         parts_->guardian.queryOutstanding(true);
-        frame += profile_.shapeQuery;
         // A terminal that takes no DCS shows the query's text where the cursor stands (qterminal
-        // prints "$q q" on the title's last row, and nothing draws that cell again), so the
-        // frame follows once more, in full, over whatever it printed.
-        parts_->renderer.invalidate();
+        // printed "$q q" on the title's last row, which no frame drew again), so the query goes
+        // on the first cell, and what it may have printed there is drawn over at once.
+        frame += parts_->renderer.spotForText(static_cast<int>(profile_.shapeQuery.size()));
+        frame += profile_.shapeQuery;
         frame += parts_->renderer.frame(lastScreen_, lastBlinkOn_, rows_, columns_);
         askedAt_ = now;
         answersOwedUntil(now + kAnswerOwedFor);

@@ -86,6 +86,25 @@ void Renderer::forgetTerminal() {
     shapeKnown_ = false;
 }
 
+std::string Renderer::spotForText(int terminalColumns) {
+    std::string out;
+    if (!valid_ || window_.rows <= 0) return out;
+    const int row = window_.rowOffset + 1;
+    const int columns = std::min(window_.columns, (terminalColumns + scale_ - 1) / scale_);
+    auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
+    for (int column = window_.columnOffset + 1; column <= window_.columnOffset + columns;
+         ++column) {
+        // No cell is ever shown blinking, and the model's copy no longer matches the model, so
+        // the next frame compares these cells and draws them.
+        shown_.at(row, column).blink = true;
+        lastRow[static_cast<std::size_t>(column - 1)].fg ^= 0x80;
+    }
+    moveTo(out, 1, 1);
+    // Text shown there moves the cursor on by as much as it holds.
+    cursorRow_ = cursorColumn_ = 0;
+    return out;
+}
+
 Cell Renderer::displayed(const Cell& cell, bool blinkOn) const {
     Cell shown{cell.ch, static_cast<std::uint8_t>(cell.fg & 15),
                static_cast<std::uint8_t>(cell.bg & 7), false};

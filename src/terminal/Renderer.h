@@ -54,6 +54,11 @@ public:
 
     // Forgets what the terminal shows, so the next frame is drawn in full (resize, resume).
     void invalidate();
+    // Where a control string goes that a terminal may show as text instead (one that takes no
+    // DCS prints the cursor style query): the bytes that put the cursor on the terminal's first
+    // cell, whose row the next frame then draws again up to that many terminal columns. Cheaper
+    // than a second full frame, and the text lands where it cannot wrap or scroll.
+    std::string spotForText(int terminalColumns);
 
     // The bytes that leave the terminal as EndProgram leaves it: attributes reset, the cursor in
     // the terminal's own shape and colour, shown at column 1 of a fresh line below the screen's

@@ -227,6 +227,11 @@ std::string WithStringsAsText(std::string bytes) {
 TEST(CursorStyleQuery, TheQueryShownAsTextIsDrawnOver) {
     GameOnXterm game;
     ASSERT_NO_FATAL_FAILURE(ExpectAskedAfterTheFirstFrame(game));
+    // The cells the query's text may cover are drawn again in the same write, placed anew.
+    ASSERT_TRUE(game.readUntil("\x1b[1;1H", game.output().find(kQuery) + kQuery.size()));
+    VtermScreen title{25, 80};
+    title.feed(WithStringsAsText(game.output()));
+    EXPECT_EQ(title.row(1), game.screen().row(1)) << title.picture();
     game.type("\x1b[?1;2c");
     const std::size_t seen = game.output().size();
     game.type("c");
