@@ -50,6 +50,7 @@ void PtyProcess::write(const std::string& bytes) { pty_.write(bytes); }
 std::size_t PtyProcess::readAvailable(int timeoutMs) {
     std::string bytes;
     if (!pty_.readSome(bytes, std::chrono::milliseconds(timeoutMs))) return 0;
+    lastReadAt_ = BenchClock::now();
     totalBytes_ += bytes.size();
     screen_->feed(bytes);
     return bytes.size();

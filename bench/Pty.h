@@ -39,6 +39,9 @@ public:
 
     // When the child was forked: just before it execs its program.
     Instant started() const { return started_; }
+    // When the last bytes were read, before the screen took them: the moment they had arrived,
+    // without the time the bench's own terminal takes over them.
+    Instant lastReadAt() const { return lastReadAt_; }
     pid_t pid() const { return pid_; }
 
     void write(const std::string& bytes);
@@ -82,6 +85,7 @@ private:
     pid_t pid_ = -1;
     bool reaped_ = false;
     Instant started_;
+    Instant lastReadAt_{};
     std::size_t totalBytes_ = 0;
     std::unique_ptr<testing::VtermScreen> screen_;
 };

@@ -69,7 +69,9 @@ void StartOnce(const std::vector<std::string>& argv, const PtyOptions& options, 
             return game ? ShowsTitle(process) : process.screenHas("MEANSNEER");
         },
         BenchClock::now() + 5s);
-    const Instant at = BenchClock::now();
+    // The frame is whole once the read that completed it returned; parsing it is the bench's
+    // work, and a frame of 2 KB takes the bench's terminal longer than the hello's line.
+    const Instant at = process.lastReadAt();
     if (!shown) {
         ++starts.failed;
         return;
