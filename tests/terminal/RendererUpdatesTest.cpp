@@ -225,6 +225,7 @@ Screen MixedScreen(int columns) {
     Put(screen, 11, 1, std::string(static_cast<std::size_t>(columns), '\xb2'), 6, 4);
     Put(screen, 12, 2, "\xc9\xcd\xcd\xcd\xbb \xda\xc4\xc4\xbf \xdd\xde\xde\xdb", 15, 1);
     Put(screen, 14, 5, "blink", 12, 2, true);
+    Put(screen, 15, 3, "\x01\x01\x01", 14);
     for (int column = 1; column <= columns; ++column)
         screen.at(16, column) = Cell{static_cast<std::uint8_t>('a' + column % 3),
                                      static_cast<std::uint8_t>(column % 16), 0, false};
@@ -265,22 +266,22 @@ struct BytesCase {
 };
 
 constexpr BytesCase kCases[] = {
-    {"utf8_80", 16, Set::Utf8, false, true, 80, 25, 80, false, 6222, 0x4bf1582fd057dc86ull, 109,
+    {"utf8_80", 16, Set::Utf8, false, true, 80, 25, 80, false, 6254, 0x371f334dec3c1b49ull, 109,
      0x559db59b8202e051ull},
-    {"utf8_40", 16, Set::Utf8, false, true, 40, 25, 80, false, 6401, 0xb0b7996ca7899e13ull, 126,
+    {"utf8_40", 16, Set::Utf8, false, true, 40, 25, 80, false, 6434, 0xd7eba3fc011f4f08ull, 126,
      0xccd10146da466c98ull},
-    {"latin1_40_eight_colours", 8, Set::Latin1, false, true, 40, 25, 80, false, 3879,
-     0xd3fc34f2f91322a7ull, 130, 0xc0452dcffe203d4bull},
-    {"ascii_80_last_column_wraps", 8, Set::Ascii, true, true, 80, 25, 80, false, 4099,
-     0x39be661d05bfbd93ull, 115, 0x9cc7c808b3de58c3ull},
-    {"utf8_40_last_column_wraps_drawn_cursor", 16, Set::Utf8, true, false, 40, 25, 80, false, 6387,
-     0x1fb59645cc84e408ull, 113, 0xf554ee1546751f1eull},
-    {"utf8_40_window_of_24_rows", 256, Set::Utf8, false, true, 40, 24, 80, true, 6303,
-     0x865e3acb1ab915fcull, 100, 0x017308bd890ecdb3ull},
-    {"latin1_80_larger_terminal", 16, Set::Latin1, false, false, 80, 30, 100, false, 4254,
-     0x093562964e9804e2ull, 93, 0x53161bc41edff2e6ull},
-    {"ascii_40_half_a_cell_at_the_right", 16, Set::Ascii, false, true, 40, 25, 79, false, 3696,
-     0xd2ce4f46687307f8ull, 74, 0x6b455390c6c6136full},
+    {"latin1_40_eight_colours", 8, Set::Latin1, false, true, 40, 25, 80, false, 3884,
+     0x9ce484c74cdd0462ull, 130, 0xc0452dcffe203d4bull},
+    {"ascii_80_last_column_wraps", 8, Set::Ascii, true, true, 80, 25, 80, false, 4104,
+     0xf611a6f7819a7d5aull, 115, 0x9cc7c808b3de58c3ull},
+    {"utf8_40_last_column_wraps_drawn_cursor", 16, Set::Utf8, true, false, 40, 25, 80, false, 6420,
+     0x3f45d40cd443d0bbull, 113, 0xf554ee1546751f1eull},
+    {"utf8_40_window_of_24_rows", 256, Set::Utf8, false, true, 40, 24, 80, true, 6336,
+     0xae9a66720a9eb8dbull, 100, 0x017308bd890ecdb3ull},
+    {"latin1_80_larger_terminal", 16, Set::Latin1, false, false, 80, 30, 100, false, 4259,
+     0x953e82e9b011fcc7ull, 93, 0x53161bc41edff2e6ull},
+    {"ascii_40_half_a_cell_at_the_right", 16, Set::Ascii, false, true, 40, 25, 79, false, 3701,
+     0x87820581eb940681ull, 74, 0x6b455390c6c6136full},
 };
 
 TEST(RendererBytes, WholeFramesAndTheFramesAfterThemAreByteForByteAsBefore) {
