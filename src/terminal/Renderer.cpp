@@ -70,7 +70,8 @@ std::vector<std::string> NoticeLines(const Window& window, int rows, int columns
 
 }  // namespace
 
-Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.charset) {}
+// lastModel_ is a block copy of shown_ rather than built cell by cell as well, for start-up time.
+Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.charset), lastModel_(shown_) {}
 
 void Renderer::invalidate() {
     valid_ = false;
@@ -132,6 +133,10 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
     const bool samePhase = blinkOn == lastBlinkOn_;
     lastBlinkOn_ = blinkOn;
     std::string out;
+    // A whole frame of text is about a byte a terminal cell and a few sequences a row: grown
+    // once rather than doubled from empty, for start-up time.
+    if (full)
+        out.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_ + 32));
     for (int row = window_.rowOffset + 1; row <= window_.rowOffset + window_.rows; ++row) {
         auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
         const auto& modelRow = screen.cells[static_cast<std::size_t>(row - 1)];
@@ -169,12 +174,34 @@ int Renderer::terminalColumn(int column) const {
 
 void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
     const int first = terminalColumn(column);
-    if (scale_ == 1) {
-        putGlyph(out, terminalRow(row), first, glyphs_.single(cell.ch), cell);
-    } else {
-        putGlyph(out, terminalRow(row), first, glyphs_.left(cell.ch), cell);
-        putGlyph(out, terminalRow(row), first + 1, glyphs_.right(cell.ch), cell);
+    const int next = first + scale_;
+    // For start-up time: a whole frame is mostly runs of one cell (blank rows, text in one
+    // colour). The cell drawn last, drawn again in the rendition it left and with the cursor
+    // where it goes, takes neither an SGR nor a move, only its glyphs once more.
+    const bool cursorHere = cursorRow_ == terminalRow(row) && cursorColumn_ == first;
+    if (repeat_.size != 0 && cell == repeat_.cell && sgrKnown_ && sgr_ == repeat_.sgr &&
+        drawingCursor_ == CursorShape::Hidden && cursorHere && next <= columns_) {
+        out.append(repeat_.bytes.data(), repeat_.size);
+        cursorColumn_ = next;
+        return;
     }
+    const Glyph& left = scale_ == 1 ? glyphs_.single(cell.ch) : glyphs_.left(cell.ch);
+    putGlyph(out, terminalRow(row), first, left, cell);
+    const Glyph* right = nullptr;
+    if (scale_ == 2) {
+        right = &glyphs_.right(cell.ch);
+        putGlyph(out, terminalRow(row), first + 1, *right, cell);
+    }
+    // Only single-byte glyphs written in place can be written again that way. The cursor where
+    // the next cell goes tells that of the last glyph, not of a left half before it.
+    repeat_.size = 0;
+    if (drawingCursor_ != CursorShape::Hidden || !left.singleByte ||
+        cursorRow_ != terminalRow(row) || cursorColumn_ != next)
+        return;
+    repeat_.cell = cell;
+    repeat_.sgr = sgr_;
+    repeat_.bytes[repeat_.size++] = left.bytes[0];
+    if (right != nullptr) repeat_.bytes[repeat_.size++] = right->bytes[0];
 }
 
 void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,

@@ -6,6 +6,7 @@
 // left is the terminal's top left and both widths fill 80 terminal columns).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -143,6 +144,15 @@ private:
     CursorShape drawnShape_ = CursorShape::Hidden;
     // The shape drawCell gives the cells it draws: Hidden for none.
     CursorShape drawingCursor_ = CursorShape::Hidden;
+    // The last cell drawCell drew as single-byte glyphs in place, the rendition it left and its
+    // glyphs' bytes (size 0: none).
+    struct Repeat {
+        Cell cell;
+        Sgr sgr;
+        std::array<char, 2> bytes{};
+        std::uint8_t size = 0;
+    };
+    Repeat repeat_;
 };
 
 }  // namespace sneer

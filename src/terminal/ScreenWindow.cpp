@@ -50,10 +50,10 @@ ContentBounds BoundsOf(const Screen& screen) {
 }
 
 bool ScreenWindow::drawnAnew(const Screen& screen) const {
-    if (!haveLast_ || last_.columns != screen.columns) return true;
+    if (!last_ || last_->columns != screen.columns) return true;
     for (int row = 1; row <= kScreenRows; ++row) {
         const auto& now = screen.cells[static_cast<std::size_t>(row - 1)];
-        const auto& before = last_.cells[static_cast<std::size_t>(row - 1)];
+        const auto& before = last_->cells[static_cast<std::size_t>(row - 1)];
         if (std::memcmp(now.data(), before.data(), sizeof now) == 0 && RowHasContent(screen, row))
             return false;
     }
@@ -69,7 +69,7 @@ Window ScreenWindow::choose(const Screen& screen, int availableRows, int availab
     window.columns = std::clamp((availableColumns + scale - 1) / scale, 0, screen.columns);
     if (window.rows == kScreenRows && wholeColumns == screen.columns) {
         // The whole screen shows: nothing to hold, and no content to look for on every frame.
-        haveLast_ = false;
+        last_.reset();
         rowOffset_ = columnOffset_ = 0;
         return window;
     }
@@ -80,7 +80,6 @@ Window ScreenWindow::choose(const Screen& screen, int availableRows, int availab
     }
     const bool hold = !drawnAnew(screen);
     last_ = screen;
-    haveLast_ = true;
     if (bounds.empty) {
         window.rowOffset = std::clamp(rowOffset_, 0, kScreenRows - window.rows);
         window.columnOffset = std::clamp(columnOffset_, 0, screen.columns - wholeColumns);
