@@ -175,33 +175,32 @@ int Renderer::terminalColumn(int column) const {
 void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
     const int first = terminalColumn(column);
     const int next = first + scale_;
-    // For start-up time: a whole frame is mostly runs of one cell (blank rows, text in one
-    // colour). The cell drawn last, drawn again in the rendition it left and with the cursor
-    // where it goes, takes neither an SGR nor a move, only its glyphs once more.
-    const bool cursorHere = cursorRow_ == terminalRow(row) && cursorColumn_ == first;
-    if (repeat_.size != 0 && cell == repeat_.cell && sgrKnown_ && sgr_ == repeat_.sgr &&
-        drawingCursor_ == CursorShape::Hidden && cursorHere && next <= columns_) {
-        out.append(repeat_.bytes.data(), repeat_.size);
+    const Glyph& left = scale_ == 1 ? glyphs_.single(cell.ch) : glyphs_.left(cell.ch);
+    const Glyph* right = scale_ == 2 ? &glyphs_.right(cell.ch) : nullptr;
+    const bool inked = !left.blank || (right != nullptr && !right->blank);
+    // For start-up time: a whole frame is mostly runs of cells in one colour (blank rows, lines
+    // of text). A cell in the colours of the one drawn last, with the rendition as that one left
+    // it and the cursor where it goes, takes neither an SGR nor a move, only its glyphs.
+    const bool sameColours = cell.bg == run_.bg && (!inked || (run_.inked && cell.fg == run_.fg));
+    if (run_.open && sameColours && sgrKnown_ && sgr_ == run_.sgr &&
+        drawingCursor_ == CursorShape::Hidden && cursorRow_ == terminalRow(row) &&
+        cursorColumn_ == first && next <= columns_ && left.singleByte &&
+        (right == nullptr || right->singleByte)) {
+        out += left.bytes[0];
+        if (right != nullptr) out += right->bytes[0];
         cursorColumn_ = next;
         return;
     }
-    const Glyph& left = scale_ == 1 ? glyphs_.single(cell.ch) : glyphs_.left(cell.ch);
     putGlyph(out, terminalRow(row), first, left, cell);
-    const Glyph* right = nullptr;
-    if (scale_ == 2) {
-        right = &glyphs_.right(cell.ch);
-        putGlyph(out, terminalRow(row), first + 1, *right, cell);
-    }
-    // Only single-byte glyphs written in place can be written again that way. The cursor where
-    // the next cell goes tells that of the last glyph, not of a left half before it.
-    repeat_.size = 0;
-    if (drawingCursor_ != CursorShape::Hidden || !left.singleByte ||
-        cursorRow_ != terminalRow(row) || cursorColumn_ != next)
-        return;
-    repeat_.cell = cell;
-    repeat_.sgr = sgr_;
-    repeat_.bytes[repeat_.size++] = left.bytes[0];
-    if (right != nullptr) repeat_.bytes[repeat_.size++] = right->bytes[0];
+    if (right != nullptr) putGlyph(out, terminalRow(row), first + 1, *right, cell);
+    // Every glyph set the colours in the ordinary way, none was left out or erased at the last
+    // column, and the cursor is known.
+    run_.open = drawingCursor_ == CursorShape::Hidden && sgrKnown_ &&
+                cursorRow_ == terminalRow(row) && cursorColumn_ == next;
+    run_.sgr = sgr_;
+    run_.fg = cell.fg;
+    run_.bg = cell.bg;
+    run_.inked = inked;
 }
 
 void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,

@@ -6,7 +6,6 @@
 // left is the terminal's top left and both widths fill 80 terminal columns).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -144,15 +143,17 @@ private:
     CursorShape drawnShape_ = CursorShape::Hidden;
     // The shape drawCell gives the cells it draws: Hidden for none.
     CursorShape drawingCursor_ = CursorShape::Hidden;
-    // The last cell drawCell drew as single-byte glyphs in place, the rendition it left and its
-    // glyphs' bytes (size 0: none).
-    struct Repeat {
-        Cell cell;
+    // The colours of the cell drawCell drew last and the rendition they left: the background,
+    // and the foreground where a glyph showed it (inked). Open while the terminal is known to
+    // show that rendition and the cursor stands after the cell.
+    struct Run {
+        bool open = false;
         Sgr sgr;
-        std::array<char, 2> bytes{};
-        std::uint8_t size = 0;
+        std::uint8_t fg = 0;
+        std::uint8_t bg = 0;
+        bool inked = false;
     };
-    Repeat repeat_;
+    Run run_;
 };
 
 }  // namespace sneer
