@@ -1,6 +1,6 @@
 // Draws the screen model on a terminal by sending only what changed: CUP to jump over unchanged
 // cells, SGR only when the colours differ from those last sent, the terminal's own strings for the cursor.
-// Coordinates: screen rows/columns for the model and shown_, terminal rows/columns (1-based) for
+// Coordinates: screen rows/columns for the model, terminal rows/columns (1-based) for
 // everything sent; a 40-column screen puts screen column c on terminal columns 2c-1 and 2c.
 #include "terminal/Renderer.h"
 
@@ -70,8 +70,7 @@ std::vector<std::string> NoticeLines(const Window& window, int rows, int columns
 
 }  // namespace
 
-// lastModel_ is a block copy of shown_ rather than built cell by cell as well, for start-up time.
-Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.charset), lastModel_(shown_) {}
+Renderer::Renderer(TerminalCaps caps) : caps_(caps), glyphs_(caps.charset) {}
 
 void Renderer::invalidate() {
     valid_ = false;
@@ -100,6 +99,10 @@ Cell Renderer::displayed(const Cell& cell, bool blinkOn) const {
     return shown;
 }
 
+Cell Renderer::shownAt(int row, int column) const {
+    return displayed(lastModel_.at(row, column), lastBlinkOn_);
+}
+
 std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows,
                             int terminalColumns) {
     if (terminalRows <= 0 || terminalColumns <= 0) {
@@ -115,14 +118,14 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
     }
     // A new width, terminal size or window changes where every cell goes, so the whole window is
     // redrawn.
-    const bool full = !valid_ || screen.columns != shown_.columns || terminalRows != rows_ ||
+    const bool full = !valid_ || screen.columns != lastModel_.columns || terminalRows != rows_ ||
                       terminalColumns != columns_ || !window.samePlaceAs(window_) ||
                       notice != notice_;
     if (full) {
         forgetTerminal();
         rows_ = terminalRows;
         columns_ = terminalColumns;
-        shown_.columns = screen.columns;
+        lastModel_.columns = screen.columns;
         window_ = window;
         notice_ = std::move(notice);
         valid_ = true;
@@ -130,7 +133,8 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
 
     // The console draws before every wait, many times a turn, mostly without a change: a row
     // whose model cells and blink phase are as last time is passed over without looking closer.
-    const bool samePhase = blinkOn == lastBlinkOn_;
+    const bool lastPhase = lastBlinkOn_;
+    const bool samePhase = blinkOn == lastPhase;
     lastBlinkOn_ = blinkOn;
     std::string out;
     // A whole frame of text is about a byte a terminal cell and a few sequences a row: grown
@@ -141,17 +145,16 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
         auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
         const auto& modelRow = screen.cells[static_cast<std::size_t>(row - 1)];
         if (!full && samePhase && SameCells(modelRow, lastRow)) continue;
-        lastRow = modelRow;
         for (int column = window_.columnOffset + 1;
              column <= window_.columnOffset + window_.columns; ++column) {
-            const Cell want = displayed(screen.at(row, column), blinkOn);
-            Cell& have = shown_.at(row, column);
-            if (!full && want == have) continue;
-            have = want;
+            const auto index = static_cast<std::size_t>(column - 1);
+            const Cell want = displayed(modelRow[index], blinkOn);
+            if (!full && want == displayed(lastRow[index], lastPhase)) continue;
             if (row == paintedRow_ && column == paintedColumn_) paintedRow_ = paintedColumn_ = 0;
             if (row == drawnRow_ && column == drawnColumn_) drawnRow_ = drawnColumn_ = 0;
             drawCell(out, row, column, want);
         }
+        lastRow = modelRow;
     }
     if (full) {
         clearOutside(out);
@@ -322,7 +325,7 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
     // the typing colour.
     const int underRow = std::clamp(screen.cursorRow, 1, kScreenRows);
     const int underColumn = std::clamp(screen.cursorColumn, 1, screen.columns);
-    if (shown_.at(underRow, underColumn).ch == ' ' &&
+    if (shownAt(underRow, underColumn).ch == ' ' &&
         (paintedRow_ != underRow || paintedColumn_ != underColumn || paintedColour_ != colour) &&
         !(caps_.lastColumnWraps && row == rows_ && column == columns_)) {
         paintUnderCursor(out, row, column, under);
@@ -347,7 +350,7 @@ void Renderer::placeDrawnCursor(std::string& out, const Screen& screen, bool sho
         eraseDrawnCursor(out);
         if (show) {
             // In the foreground of the screen's cell, which a blank as shown does not keep.
-            Cell under = shown_.at(row, column);
+            Cell under = shownAt(row, column);
             under.fg = static_cast<std::uint8_t>(screen.at(row, column).fg & 15);
             drawingCursor_ = screen.cursorShape;
             drawCell(out, row, column, under);
@@ -366,7 +369,7 @@ void Renderer::placeDrawnCursor(std::string& out, const Screen& screen, bool sho
 
 void Renderer::eraseDrawnCursor(std::string& out) {
     if (drawnRow_ == 0) return;
-    drawCell(out, drawnRow_, drawnColumn_, shown_.at(drawnRow_, drawnColumn_));
+    drawCell(out, drawnRow_, drawnColumn_, shownAt(drawnRow_, drawnColumn_));
     drawnRow_ = drawnColumn_ = 0;
 }
 

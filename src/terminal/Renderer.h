@@ -76,6 +76,8 @@ private:
     // The cell as the terminal is to show it: colours in range, blink phase applied, and blank
     // glyphs with a fixed foreground so a colour change on a blank is no change.
     Cell displayed(const Cell& cell, bool blinkOn) const;
+    // What the terminal shows of a cell in the window.
+    Cell shownAt(int row, int column) const;
     void drawCell(std::string& out, int row, int column, const Cell& cell);
     // Where a screen row and the left half of a screen column are on the terminal.
     int terminalRow(int row) const;
@@ -109,10 +111,13 @@ private:
 
     TerminalCaps caps_;
     GlyphTable glyphs_;
-    Screen shown_;      // what the terminal shows now, as displayed() gives it
-    Screen lastModel_;  // the screen model of the last frame, to pass over unchanged rows fast
+    // The screen model of the last frame in the window's rows, to pass over unchanged rows fast.
+    // The terminal shows these cells as displayed() gives them in the last frame's blink phase,
+    // so no second screen is kept of what it shows: one screen less to build and to touch at
+    // start-up.
+    Screen lastModel_;
     bool lastBlinkOn_ = true;
-    bool valid_ = false;  // false: shown_ is unknown
+    bool valid_ = false;  // false: what the terminal shows is unknown
     int rows_ = 0;        // terminal size of the last frame
     int columns_ = 0;
     int scale_ = 1;  // terminal columns per screen column
