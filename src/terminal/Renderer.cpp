@@ -141,12 +141,13 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
     // once rather than doubled from empty, for start-up time.
     if (full)
         out.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_ + 32));
-    for (int row = window_.rowOffset + 1; row <= window_.rowOffset + window_.rows; ++row) {
+    const int lastRowDrawn = window_.rowOffset + window_.rows;
+    const int lastColumnDrawn = window_.columnOffset + window_.columns;
+    for (int row = window_.rowOffset + 1; row <= lastRowDrawn; ++row) {
         auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
         const auto& modelRow = screen.cells[static_cast<std::size_t>(row - 1)];
         if (!full && samePhase && SameCells(modelRow, lastRow)) continue;
-        for (int column = window_.columnOffset + 1;
-             column <= window_.columnOffset + window_.columns; ++column) {
+        for (int column = window_.columnOffset + 1; column <= lastColumnDrawn; ++column) {
             const auto index = static_cast<std::size_t>(column - 1);
             const Cell want = displayed(modelRow[index], blinkOn);
             if (!full && want == displayed(lastRow[index], lastPhase)) continue;

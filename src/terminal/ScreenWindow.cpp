@@ -39,9 +39,16 @@ ContentBounds BoundsOf(const Screen& screen) {
         bounds.left = std::min(bounds.left, column);
         bounds.right = std::max(bounds.right, column);
     };
+    // Each row's first and last cell with something on it, rather than every such cell: the
+    // first frame of a small terminal looks through every cell, at start-up.
     for (int row = 1; row <= kScreenRows; ++row) {
-        for (int column = 1; column <= screen.columns; ++column)
-            if (!IsBlankByte(screen.at(row, column).ch)) include(row, column);
+        int first = 1;
+        while (first <= screen.columns && IsBlankByte(screen.at(row, first).ch)) ++first;
+        if (first > screen.columns) continue;
+        int last = screen.columns;
+        while (IsBlankByte(screen.at(row, last).ch)) --last;
+        include(row, first);
+        include(row, last);
     }
     if (CursorShown(screen))
         include(std::clamp(screen.cursorRow, 1, kScreenRows),
