@@ -154,6 +154,7 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
             if (row == paintedRow_ && column == paintedColumn_) paintedRow_ = paintedColumn_ = 0;
             if (row == drawnRow_ && column == drawnColumn_) drawnRow_ = drawnColumn_ = 0;
             drawCell(out, row, column, want);
+            if (full) column = drawRepeats(out, column, want, modelRow, blinkOn, lastColumnDrawn);
         }
         lastRow = modelRow;
     }
@@ -205,6 +206,23 @@ void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell)
     run_.fg = cell.fg;
     run_.bg = cell.bg;
     run_.inked = inked;
+}
+
+int Renderer::drawRepeats(std::string& out, int column, const Cell& cell, const CellRow& modelRow,
+                          bool blinkOn, int lastColumn) {
+    if (!run_.open) return column;
+    const Glyph& left = scale_ == 1 ? glyphs_.single(cell.ch) : glyphs_.left(cell.ch);
+    const Glyph& right = glyphs_.right(cell.ch);
+    if (!left.singleByte || (scale_ == 2 && !right.singleByte)) return column;
+    int end = column;
+    while (end < lastColumn && terminalColumn(end + 1) + scale_ <= columns_ &&
+           displayed(modelRow[static_cast<std::size_t>(end)], blinkOn) == cell) {
+        out += left.bytes[0];
+        if (scale_ == 2) out += right.bytes[0];
+        ++end;
+    }
+    if (end != column) cursorColumn_ = terminalColumn(end) + scale_;
+    return end;
 }
 
 void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,

@@ -6,6 +6,7 @@
 // left is the terminal's top left and both widths fill 80 terminal columns).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,6 +80,13 @@ private:
     // What the terminal shows of a cell in the window.
     Cell shownAt(int row, int column) const;
     void drawCell(std::string& out, int row, int column, const Cell& cell);
+    using CellRow = std::array<Cell, kMaxColumns>;
+    // For start-up time, in a whole frame (where nothing is painted or drawn under the cursor):
+    // the cells of the model row after column, up to lastColumn, that show just as the cell
+    // drawCell has just drawn there, written in one go as drawCell would write each of them: its
+    // glyphs alone. Returns the last column drawn.
+    int drawRepeats(std::string& out, int column, const Cell& cell, const CellRow& modelRow,
+                    bool blinkOn, int lastColumn);
     // Where a screen row and the left half of a screen column are on the terminal.
     int terminalRow(int row) const;
     int terminalColumn(int column) const;
