@@ -198,8 +198,8 @@ void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell)
     }
     putGlyph(out, terminalRow(row), first, left, cell);
     if (right != nullptr) putGlyph(out, terminalRow(row), first + 1, *right, cell);
-    // Every glyph set the colours in the ordinary way, none was left out or erased at the last
-    // column, and the cursor is known.
+    // Open only where every glyph set its colours in the ordinary way, none was left out or
+    // erased at the last column, and the cursor is known to stand after the cell.
     run_.open = drawingCursor_ == CursorShape::Hidden && sgrKnown_ &&
                 cursorRow_ == terminalRow(row) && cursorColumn_ == next;
     run_.sgr = sgr_;
