@@ -1,6 +1,6 @@
 // `make bench`: runs every benchmark against the game binary named on the command line and
 // prints one table. The same program also serves as the reference and helper processes the
-// benchmarks start (--echo, --hold, --tones, --headless).
+// benchmarks start (--echo, --hold, --tones, --headless, --first-frame).
 // Usage: mean-sneer-bench GAME [--page WEB_PAGE_DIR] [--only NAME...]
 #include <termios.h>
 #include <unistd.h>
@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
         if (mode == "--hold") return RunHold();
         if (mode == "--tones") return RunTones(argc > 2 ? argv[2] : "");
         if (mode == "--headless") return RunHeadless(argc > 2 ? std::atol(argv[2]) : 10'000'000);
+        if (mode == "--first-frame") return RunFirstFrame();
     }
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s GAME [--page WEB_PAGE_DIR] "
-                     "[--only idle|bytes|latency|startup|kills|tones|pipewire|headless|page ...]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s GAME [--page WEB_PAGE_DIR] "
+            "[--only idle|bytes|latency|startup|renderer|kills|tones|pipewire|headless|page ...]\n",
+            argv[0]);
         return 2;
     }
     BenchSetup setup{std::filesystem::absolute(argv[1]).string(),
@@ -82,9 +84,10 @@ int main(int argc, char** argv) {
         void (*run)(const BenchSetup&, std::vector<Row>&);
     };
     const Benchmark benchmarks[] = {
-        {"startup", StartUp},           {"kills", KillSweep},        {"idle", IdleCpu},
-        {"bytes", TerminalBytes},       {"latency", KeyLatency},     {"tones", ToneTiming},
-        {"pipewire", ServerToneTiming}, {"headless", HeadlessSpeed}, {"page", WebPage},
+        {"startup", StartUp},  {"renderer", RendererStartUp},  {"kills", KillSweep},
+        {"idle", IdleCpu},     {"bytes", TerminalBytes},       {"latency", KeyLatency},
+        {"tones", ToneTiming}, {"pipewire", ServerToneTiming}, {"headless", HeadlessSpeed},
+        {"page", WebPage},
     };
     std::vector<Row> rows;
     bool failed = false;

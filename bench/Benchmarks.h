@@ -44,11 +44,15 @@ void KillSweep(const BenchSetup& setup, std::vector<Row>& rows);
 void WebPage(const BenchSetup& setup, std::vector<Row>& rows);
 // Turns per second of the headless core, in a child process; RSS and stack depth over the run.
 void HeadlessSpeed(const BenchSetup& setup, std::vector<Row>& rows);
+// The renderer's constructor and first frame of the title, each in a fresh process.
+void RendererStartUp(const BenchSetup& setup, std::vector<Row>& rows);
 
 // The processes the benchmarks start from this program.
 // Plays turns headless and prints its figures as lines "name value".
 int RunHeadless(long turns);
 // Sounds the ten death tones through SdlToneOutput and prints the return times.
 int RunTones(const std::string& sampleFile);
+// Builds a Renderer and draws the title's first frame, and prints how long each took.
+int RunFirstFrame();
 
 }  // namespace sneer::bench

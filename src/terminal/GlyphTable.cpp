@@ -1,4 +1,4 @@
-// Builds the per-byte glyph tables for one and two terminal columns per cell.
+// Works out a byte's glyphs for one and two terminal columns per cell.
 #include "terminal/GlyphTable.h"
 
 #include <algorithm>
@@ -71,6 +71,7 @@ Glyph Encode(std::uint8_t byte, const Charset& charset) {
     if (!charset.utf8) {
         glyph.bytes[0] = SingleByteOf(byte, ch, charset);
         glyph.size = 1;
+        glyph.singleByte = true;
         return glyph;
     }
     auto put = [&glyph](unsigned value) { glyph.bytes[glyph.size++] = static_cast<char>(value); };
@@ -90,25 +91,20 @@ Glyph Encode(std::uint8_t byte, const Charset& charset) {
 
 }  // namespace
 
-bool IsBlankByte(std::uint8_t byte) { return byte == 0 || byte == ' ' || byte == 255; }
-
-GlyphTable::GlyphTable(const Charset& charset) {
-    const Glyph blank = Encode(' ', charset);
-    for (int value = 0; value < 256; ++value) {
-        const auto byte = static_cast<std::uint8_t>(value);
-        single_[byte] = Encode(byte, charset);
-        left_[byte] = single_[byte];
-        right_[byte] = blank;
-        if (FillsCell(byte)) {
-            right_[byte] = single_[byte];
-        } else if (byte == kLeftHalfBlock) {
-            left_[byte] = Encode(kFullBlock, charset);
-        } else if (byte == kRightHalfBlock) {
-            left_[byte] = blank;
-            right_[byte] = Encode(kFullBlock, charset);
-        } else if (const int stroke = RightStroke(byte); stroke != 0) {
-            right_[byte] = Encode(stroke == 1 ? kSingleHorizontal : kDoubleHorizontal, charset);
-        }
+void GlyphTable::workOut(std::uint8_t byte) {
+    Glyphs& glyphs = glyphs_[byte];
+    glyphs.single = Encode(byte, charset_);
+    glyphs.left = glyphs.single;
+    glyphs.right = Encode(' ', charset_);
+    if (FillsCell(byte)) {
+        glyphs.right = glyphs.single;
+    } else if (byte == kLeftHalfBlock) {
+        glyphs.left = Encode(kFullBlock, charset_);
+    } else if (byte == kRightHalfBlock) {
+        glyphs.left = glyphs.right;
+        glyphs.right = Encode(kFullBlock, charset_);
+    } else if (const int stroke = RightStroke(byte); stroke != 0) {
+        glyphs.right = Encode(stroke == 1 ? kSingleHorizontal : kDoubleHorizontal, charset_);
     }
 }
 

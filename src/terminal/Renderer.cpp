@@ -1,6 +1,6 @@
 // Draws the screen model on a terminal by sending only what changed: CUP to jump over unchanged
 // cells, SGR only when the colours differ from those last sent, the terminal's own strings for the cursor.
-// Coordinates: screen rows/columns for the model and shown_, terminal rows/columns (1-based) for
+// Coordinates: screen rows/columns for the model, terminal rows/columns (1-based) for
 // everything sent; a 40-column screen puts screen column c on terminal columns 2c-1 and 2c.
 #include "terminal/Renderer.h"
 
@@ -118,6 +118,10 @@ Cell Renderer::displayed(const Cell& cell, bool blinkOn) const {
     return shown;
 }
 
+Cell Renderer::shownAt(int row, int column) const {
+    return displayed(lastModel_.at(row, column), lastBlinkOn_);
+}
+
 std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows,
                             int terminalColumns) {
     if (terminalRows <= 0 || terminalColumns <= 0) {
@@ -133,14 +137,14 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
     }
     // A new width, terminal size or window changes where every cell goes, so the whole window is
     // redrawn.
-    const bool full = !valid_ || screen.columns != shown_.columns || terminalRows != rows_ ||
+    const bool full = !valid_ || screen.columns != lastModel_.columns || terminalRows != rows_ ||
                       terminalColumns != columns_ || !window.samePlaceAs(window_) ||
                       notice != notice_;
     if (full) {
         forgetTerminal();
         rows_ = terminalRows;
         columns_ = terminalColumns;
-        shown_.columns = screen.columns;
+        lastModel_.columns = screen.columns;
         window_ = window;
         notice_ = std::move(notice);
         valid_ = true;
@@ -148,24 +152,30 @@ std::string Renderer::frame(const Screen& screen, bool blinkOn, int terminalRows
 
     // The console draws before every wait, many times a turn, mostly without a change: a row
     // whose model cells and blink phase are as last time is passed over without looking closer.
-    const bool samePhase = blinkOn == lastBlinkOn_;
+    const bool lastPhase = lastBlinkOn_;
+    const bool samePhase = blinkOn == lastPhase;
     lastBlinkOn_ = blinkOn;
     std::string out;
-    for (int row = window_.rowOffset + 1; row <= window_.rowOffset + window_.rows; ++row) {
+    // A whole frame of text is about a byte a terminal cell and a few sequences a row: grown
+    // once rather than doubled from empty, for start-up time.
+    if (full)
+        out.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_ + 32));
+    const int lastRowDrawn = window_.rowOffset + window_.rows;
+    const int lastColumnDrawn = window_.columnOffset + window_.columns;
+    for (int row = window_.rowOffset + 1; row <= lastRowDrawn; ++row) {
         auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
         const auto& modelRow = screen.cells[static_cast<std::size_t>(row - 1)];
         if (!full && samePhase && SameCells(modelRow, lastRow)) continue;
-        lastRow = modelRow;
-        for (int column = window_.columnOffset + 1;
-             column <= window_.columnOffset + window_.columns; ++column) {
-            const Cell want = displayed(screen.at(row, column), blinkOn);
-            Cell& have = shown_.at(row, column);
-            if (!full && want == have) continue;
-            have = want;
+        for (int column = window_.columnOffset + 1; column <= lastColumnDrawn; ++column) {
+            const auto index = static_cast<std::size_t>(column - 1);
+            const Cell want = displayed(modelRow[index], blinkOn);
+            if (!full && want == displayed(lastRow[index], lastPhase)) continue;
             if (row == paintedRow_ && column == paintedColumn_) paintedRow_ = paintedColumn_ = 0;
             if (row == drawnRow_ && column == drawnColumn_) drawnRow_ = drawnColumn_ = 0;
             drawCell(out, row, column, want);
+            if (full) column = drawRepeats(out, column, want, modelRow, blinkOn, lastColumnDrawn);
         }
+        lastRow = modelRow;
     }
     if (full) {
         clearOutside(out);
@@ -188,12 +198,50 @@ int Renderer::terminalColumn(int column) const {
 
 void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
     const int first = terminalColumn(column);
-    if (scale_ == 1) {
-        putGlyph(out, terminalRow(row), first, glyphs_.single(cell.ch), cell);
-    } else {
-        putGlyph(out, terminalRow(row), first, glyphs_.left(cell.ch), cell);
-        putGlyph(out, terminalRow(row), first + 1, glyphs_.right(cell.ch), cell);
+    const int next = first + scale_;
+    const Glyph& left = scale_ == 1 ? glyphs_.single(cell.ch) : glyphs_.left(cell.ch);
+    const Glyph* right = scale_ == 2 ? &glyphs_.right(cell.ch) : nullptr;
+    const bool inked = !left.blank || (right != nullptr && !right->blank);
+    // For start-up time: a whole frame is mostly runs of cells in one colour (blank rows, lines
+    // of text). A cell in the colours of the one drawn last, with the rendition as that one left
+    // it and the cursor where it goes, takes neither an SGR nor a move, only its glyphs.
+    const bool sameColours = cell.bg == run_.bg && (!inked || (run_.inked && cell.fg == run_.fg));
+    if (run_.open && sameColours && sgrKnown_ && sgr_ == run_.sgr &&
+        drawingCursor_ == CursorShape::Hidden && cursorRow_ == terminalRow(row) &&
+        cursorColumn_ == first && next <= columns_ && left.singleByte &&
+        (right == nullptr || right->singleByte)) {
+        out += left.bytes[0];
+        if (right != nullptr) out += right->bytes[0];
+        cursorColumn_ = next;
+        return;
     }
+    putGlyph(out, terminalRow(row), first, left, cell);
+    if (right != nullptr) putGlyph(out, terminalRow(row), first + 1, *right, cell);
+    // Open only where every glyph set its colours in the ordinary way, none was left out or
+    // erased at the last column, and the cursor is known to stand after the cell.
+    run_.open = drawingCursor_ == CursorShape::Hidden && sgrKnown_ &&
+                cursorRow_ == terminalRow(row) && cursorColumn_ == next;
+    run_.sgr = sgr_;
+    run_.fg = cell.fg;
+    run_.bg = cell.bg;
+    run_.inked = inked;
+}
+
+int Renderer::drawRepeats(std::string& out, int column, const Cell& cell, const CellRow& modelRow,
+                          bool blinkOn, int lastColumn) {
+    if (!run_.open) return column;
+    const Glyph& left = scale_ == 1 ? glyphs_.single(cell.ch) : glyphs_.left(cell.ch);
+    const Glyph& right = glyphs_.right(cell.ch);
+    if (!left.singleByte || (scale_ == 2 && !right.singleByte)) return column;
+    int end = column;
+    while (end < lastColumn && terminalColumn(end + 1) + scale_ <= columns_ &&
+           displayed(modelRow[static_cast<std::size_t>(end)], blinkOn) == cell) {
+        out += left.bytes[0];
+        if (scale_ == 2) out += right.bytes[0];
+        ++end;
+    }
+    if (end != column) cursorColumn_ = terminalColumn(end) + scale_;
+    return end;
 }
 
 void Renderer::putGlyph(std::string& out, int row, int terminalColumn, const Glyph& glyph,
@@ -315,7 +363,7 @@ void Renderer::placeCursor(std::string& out, const Screen& screen) {
     // the typing colour.
     const int underRow = std::clamp(screen.cursorRow, 1, kScreenRows);
     const int underColumn = std::clamp(screen.cursorColumn, 1, screen.columns);
-    if (shown_.at(underRow, underColumn).ch == ' ' &&
+    if (shownAt(underRow, underColumn).ch == ' ' &&
         (paintedRow_ != underRow || paintedColumn_ != underColumn || paintedColour_ != colour) &&
         !(caps_.lastColumnWraps && row == rows_ && column == columns_)) {
         paintUnderCursor(out, row, column, under);
@@ -340,7 +388,7 @@ void Renderer::placeDrawnCursor(std::string& out, const Screen& screen, bool sho
         eraseDrawnCursor(out);
         if (show) {
             // In the foreground of the screen's cell, which a blank as shown does not keep.
-            Cell under = shown_.at(row, column);
+            Cell under = shownAt(row, column);
             under.fg = static_cast<std::uint8_t>(screen.at(row, column).fg & 15);
             drawingCursor_ = screen.cursorShape;
             drawCell(out, row, column, under);
@@ -359,7 +407,7 @@ void Renderer::placeDrawnCursor(std::string& out, const Screen& screen, bool sho
 
 void Renderer::eraseDrawnCursor(std::string& out) {
     if (drawnRow_ == 0) return;
-    drawCell(out, drawnRow_, drawnColumn_, shown_.at(drawnRow_, drawnColumn_));
+    drawCell(out, drawnRow_, drawnColumn_, shownAt(drawnRow_, drawnColumn_));
     drawnRow_ = drawnColumn_ = 0;
 }
 

@@ -6,6 +6,7 @@
 // left is the terminal's top left and both widths fill 80 terminal columns).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,7 +82,16 @@ private:
     // The cell as the terminal is to show it: colours in range, blink phase applied, and blank
     // glyphs with a fixed foreground so a colour change on a blank is no change.
     Cell displayed(const Cell& cell, bool blinkOn) const;
+    // What the terminal shows of a cell in the window.
+    Cell shownAt(int row, int column) const;
     void drawCell(std::string& out, int row, int column, const Cell& cell);
+    using CellRow = std::array<Cell, kMaxColumns>;
+    // For start-up time, in a whole frame (where nothing is painted or drawn under the cursor):
+    // the cells of the model row after column, up to lastColumn, that show just as the cell
+    // drawCell has just drawn there, written in one go as drawCell would write each of them: its
+    // glyphs alone. Returns the last column drawn.
+    int drawRepeats(std::string& out, int column, const Cell& cell, const CellRow& modelRow,
+                    bool blinkOn, int lastColumn);
     // Where a screen row and the left half of a screen column are on the terminal.
     int terminalRow(int row) const;
     int terminalColumn(int column) const;
@@ -114,10 +124,13 @@ private:
 
     TerminalCaps caps_;
     GlyphTable glyphs_;
-    Screen shown_;      // what the terminal shows now, as displayed() gives it
-    Screen lastModel_;  // the screen model of the last frame, to pass over unchanged rows fast
+    // The screen model of the last frame in the window's rows, to pass over unchanged rows fast.
+    // The terminal shows these cells as displayed() gives them in the last frame's blink phase,
+    // so no second screen is kept of what it shows: one screen less to build and to touch at
+    // start-up.
+    Screen lastModel_;
     bool lastBlinkOn_ = true;
-    bool valid_ = false;  // false: shown_ is unknown
+    bool valid_ = false;  // false: what the terminal shows is unknown
     int rows_ = 0;        // terminal size of the last frame
     int columns_ = 0;
     int scale_ = 1;  // terminal columns per screen column
@@ -148,6 +161,17 @@ private:
     CursorShape drawnShape_ = CursorShape::Hidden;
     // The shape drawCell gives the cells it draws: Hidden for none.
     CursorShape drawingCursor_ = CursorShape::Hidden;
+    // The colours of the cell drawCell drew last and the rendition they left: the background,
+    // and the foreground where a glyph showed it (inked). Open while the terminal is known to
+    // show that rendition and the cursor stands after the cell.
+    struct Run {
+        bool open = false;
+        Sgr sgr;
+        std::uint8_t fg = 0;
+        std::uint8_t bg = 0;
+        bool inked = false;
+    };
+    Run run_;
 };
 
 }  // namespace sneer

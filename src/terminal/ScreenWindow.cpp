@@ -39,9 +39,16 @@ ContentBounds BoundsOf(const Screen& screen) {
         bounds.left = std::min(bounds.left, column);
         bounds.right = std::max(bounds.right, column);
     };
+    // Each row's first and last cell with something on it, rather than every such cell: the
+    // first frame of a small terminal looks through every cell, at start-up.
     for (int row = 1; row <= kScreenRows; ++row) {
-        for (int column = 1; column <= screen.columns; ++column)
-            if (!IsBlankByte(screen.at(row, column).ch)) include(row, column);
+        int first = 1;
+        while (first <= screen.columns && IsBlankByte(screen.at(row, first).ch)) ++first;
+        if (first > screen.columns) continue;
+        int last = screen.columns;
+        while (IsBlankByte(screen.at(row, last).ch)) --last;
+        include(row, first);
+        include(row, last);
     }
     if (CursorShown(screen))
         include(std::clamp(screen.cursorRow, 1, kScreenRows),
@@ -50,10 +57,10 @@ ContentBounds BoundsOf(const Screen& screen) {
 }
 
 bool ScreenWindow::drawnAnew(const Screen& screen) const {
-    if (!haveLast_ || last_.columns != screen.columns) return true;
+    if (!last_ || last_->columns != screen.columns) return true;
     for (int row = 1; row <= kScreenRows; ++row) {
         const auto& now = screen.cells[static_cast<std::size_t>(row - 1)];
-        const auto& before = last_.cells[static_cast<std::size_t>(row - 1)];
+        const auto& before = last_->cells[static_cast<std::size_t>(row - 1)];
         if (std::memcmp(now.data(), before.data(), sizeof now) == 0 && RowHasContent(screen, row))
             return false;
     }
@@ -69,7 +76,7 @@ Window ScreenWindow::choose(const Screen& screen, int availableRows, int availab
     window.columns = std::clamp((availableColumns + scale - 1) / scale, 0, screen.columns);
     if (window.rows == kScreenRows && wholeColumns == screen.columns) {
         // The whole screen shows: nothing to hold, and no content to look for on every frame.
-        haveLast_ = false;
+        last_.reset();
         rowOffset_ = columnOffset_ = 0;
         return window;
     }
@@ -80,7 +87,6 @@ Window ScreenWindow::choose(const Screen& screen, int availableRows, int availab
     }
     const bool hold = !drawnAnew(screen);
     last_ = screen;
-    haveLast_ = true;
     if (bounds.empty) {
         window.rowOffset = std::clamp(rowOffset_, 0, kScreenRows - window.rows);
         window.columnOffset = std::clamp(columnOffset_, 0, screen.columns - wholeColumns);

@@ -5,6 +5,8 @@
 // and left of the window; terminal columns where named so.
 #pragma once
 
+#include <optional>
+
 #include "console/Screen.h"
 
 namespace sneer {
@@ -51,8 +53,9 @@ private:
     // drawn anew, whose window is chosen afresh rather than held.
     bool drawnAnew(const Screen& screen) const;
 
-    Screen last_;
-    bool haveLast_ = false;
+    // The screen of the last frame while a window is held; none while the whole screen shows,
+    // so a terminal that holds all of it never builds one (start-up time).
+    std::optional<Screen> last_;
     int rowOffset_ = 0;
     int columnOffset_ = 0;
 };

@@ -1,8 +1,10 @@
 // Frames after the first: only what changed is sent, an unchanged screen sends nothing, and a
-// forgotten terminal (invalidate, a new width or size) is repainted in full without clearing it.
+// forgotten terminal (invalidate, a new width or size) is repainted in full without clearing it;
+// and the exact bytes of whole frames and of the frames after them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tests/terminal/RendererRig.h"
@@ -178,6 +180,129 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererEditRun,
                                     (run.utf8 ? "utf8_" : "ascii_") + std::to_string(run.columns) +
                                     "columns";
                          });
+
+// The exact bytes of whole frames and of the frame after one: both widths, UTF-8 and single-byte
+// sets, eight and sixteen colours, a terminal whose last column wraps, a larger one and a window.
+// The tests above check what a terminal shows; this one pins the bytes, so that a faster way of
+// drawing a whole frame cannot send one byte other than the plain way did. Each frame is held
+// as its length and a 64-bit FNV-1a fingerprint; a mismatch prints the frame, escaped, to
+// compare with the one before the change.
+std::uint64_t Fingerprint(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string Escaped(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte < 127 && byte != '\\') {
+            text += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            text += code;
+        }
+    }
+    return text;
+}
+
+// Every byte once, so every glyph of the set is drawn, then long runs of one cell (blank rows,
+// a line of text in one colour), colours that change from cell to cell, blinking cells, and
+// something in the bottom-right cell.
+Screen MixedScreen(int columns) {
+    Screen screen = BlankScreen(columns);
+    for (int byte = 0; byte < 256; ++byte) {
+        Cell& cell = screen.at(1 + byte / columns, 1 + byte % columns);
+        cell = Cell{static_cast<std::uint8_t>(byte), static_cast<std::uint8_t>(byte % 16),
+                    static_cast<std::uint8_t>(byte / 16 % 8), false};
+    }
+    Put(screen, 10, 3, "Press <ENTER> to play.", 14);
+    Put(screen, 11, 1, std::string(static_cast<std::size_t>(columns), '\xb2'), 6, 4);
+    Put(screen, 12, 2, "\xc9\xcd\xcd\xcd\xbb \xda\xc4\xc4\xbf \xdd\xde\xde\xdb", 15, 1);
+    Put(screen, 14, 5, "blink", 12, 2, true);
+    Put(screen, 15, 3, "\x01\x01\x01", 14);
+    for (int column = 1; column <= columns; ++column)
+        screen.at(16, column) = Cell{static_cast<std::uint8_t>('a' + column % 3),
+                                     static_cast<std::uint8_t>(column % 16), 0, false};
+    Put(screen, 20, 7, "Score: 0", 11);
+    Put(screen, 25, columns - 3, "end#", 13, 5);
+    screen.cursorRow = 20;
+    screen.cursorColumn = 15;
+    screen.cursorShape = CursorShape::Underline;
+    return screen;
+}
+
+// The edits of a turn: a few cells, a run of them, the bottom-right cell blanked, and the blink
+// in its off phase.
+void Edit(Screen& screen) {
+    Put(screen, 20, 14, "120", 11);
+    Put(screen, 5, 2, "xxxxxxxx", 10, 3);
+    screen.at(25, screen.columns) = Cell{' ', 7, 3, false};
+    screen.cursorColumn = 17;
+}
+
+enum class Set { Utf8, Ascii, Latin1 };
+
+struct BytesCase {
+    const char* name;
+    int colours;
+    Set set;
+    bool lastColumnWraps;
+    bool cursorShapes;  // false: the cursor is drawn as cells
+    int screenColumns;
+    int rows;
+    int columns;
+    bool lastRowBlank;  // so that a window of 24 rows holds all there is
+    // The first frame and the one after Edit.
+    std::size_t firstSize;
+    std::uint64_t first;
+    std::size_t nextSize;
+    std::uint64_t next;
+};
+
+constexpr BytesCase kCases[] = {
+    {"utf8_80", 16, Set::Utf8, false, true, 80, 25, 80, false, 6254, 0x371f334dec3c1b49ull, 109,
+     0x559db59b8202e051ull},
+    {"utf8_40", 16, Set::Utf8, false, true, 40, 25, 80, false, 6434, 0xd7eba3fc011f4f08ull, 126,
+     0xccd10146da466c98ull},
+    {"latin1_40_eight_colours", 8, Set::Latin1, false, true, 40, 25, 80, false, 3884,
+     0x9ce484c74cdd0462ull, 130, 0xc0452dcffe203d4bull},
+    {"ascii_80_last_column_wraps", 8, Set::Ascii, true, true, 80, 25, 80, false, 4104,
+     0xf611a6f7819a7d5aull, 115, 0x9cc7c808b3de58c3ull},
+    {"utf8_40_last_column_wraps_drawn_cursor", 16, Set::Utf8, true, false, 40, 25, 80, false, 6420,
+     0x3f45d40cd443d0bbull, 113, 0xf554ee1546751f1eull},
+    {"utf8_40_window_of_24_rows", 256, Set::Utf8, false, true, 40, 24, 80, true, 6336,
+     0xae9a66720a9eb8dbull, 100, 0x017308bd890ecdb3ull},
+    {"latin1_80_larger_terminal", 16, Set::Latin1, false, false, 80, 30, 100, false, 4259,
+     0x953e82e9b011fcc7ull, 93, 0x53161bc41edff2e6ull},
+    {"ascii_40_half_a_cell_at_the_right", 16, Set::Ascii, false, true, 40, 25, 79, false, 3701,
+     0x87820581eb940681ull, 74, 0x6b455390c6c6136full},
+};
+
+TEST(RendererBytes, WholeFramesAndTheFramesAfterThemAreByteForByteAsBefore) {
+    for (const BytesCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TerminalCaps caps = Caps(c.colours, c.set == Set::Utf8, c.cursorShapes);
+        if (c.set == Set::Latin1) caps.charset = Latin1Charset();
+        caps.lastColumnWraps = c.lastColumnWraps;
+        Renderer renderer(caps);
+        Screen screen = MixedScreen(c.screenColumns);
+        if (c.lastRowBlank)
+            Put(screen, 25, 1, std::string(static_cast<std::size_t>(c.screenColumns), ' '));
+        const std::string first = renderer.frame(screen, true, c.rows, c.columns);
+        Edit(screen);
+        const std::string next = renderer.frame(screen, false, c.rows, c.columns);
+        EXPECT_EQ(first.size(), c.firstSize) << Escaped(first);
+        EXPECT_EQ(Fingerprint(first), c.first) << Escaped(first);
+        EXPECT_EQ(next.size(), c.nextSize) << Escaped(next);
+        EXPECT_EQ(Fingerprint(next), c.next) << Escaped(next);
+    }
+}
 
 }  // namespace
 }  // namespace sneer::testing
