@@ -94,10 +94,9 @@ std::string Renderer::spotForText(int terminalColumns) {
     auto& lastRow = lastModel_.cells[static_cast<std::size_t>(row - 1)];
     for (int column = window_.columnOffset + 1; column <= window_.columnOffset + columns;
          ++column) {
-        // No cell is ever shown blinking, and the model's copy no longer matches the model, so
-        // the next frame compares these cells and draws them.
-        shown_.at(row, column).blink = true;
-        lastRow[static_cast<std::size_t>(column - 1)].fg ^= 0x80;
+        // What the terminal is taken to show there, another background, no longer matches the
+        // model, so the next frame draws these cells again.
+        lastRow[static_cast<std::size_t>(column - 1)].bg ^= 1;
     }
     moveTo(out, 1, 1);
     // Text shown there moves the cursor on by as much as it holds.
