@@ -99,8 +99,10 @@ std::string Renderer::spotForText(int terminalColumns) {
         lastRow[static_cast<std::size_t>(column - 1)].bg ^= 1;
     }
     moveTo(out, 1, 1);
-    // Text shown there moves the cursor on by as much as it holds.
+    // Text shown there moves the cursor on by as much as it holds. The colours are set afresh,
+    // so that the cells come back as the first frame drew them, blanks in their own foreground.
     cursorRow_ = cursorColumn_ = 0;
+    sgrKnown_ = false;
     return out;
 }
 
