@@ -98,7 +98,7 @@ void RendererStartUp(const BenchSetup& setup, std::vector<Row>& rows) {
     rows.push_back({"Renderer at start-up: constructor, first frame of the title (80 x 24)",
                     Format("%.1f us + %.1f us (%s B, %s-column screen; medians of %d processes)",
                            Median(builtUs), Median(drawnUs), bytes.c_str(), columns.c_str(), kRuns),
-                    "part of the start-up above", "", ""});
+                    "none: a share of the start-up rows' own work", "", kNoTarget});
 }
 
 }  // namespace sneer::bench

@@ -68,11 +68,11 @@
   });
 
   function watchWaits(page) {
-    const waitForInput = page.waitForInput.bind(page);
-    page.waitForInput = (timeoutMs) => {
+    const waitForKeys = page.waitForKeys.bind(page);
+    page.waitForKeys = (timeoutMs) => {
       probe.waits.push([performance.now(), timeoutMs]);
       if (probe.waits.length > 1000) probe.waits.shift();
-      return waitForInput(timeoutMs);
+      return waitForKeys(timeoutMs);
     };
   }
 
