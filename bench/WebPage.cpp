@@ -121,12 +121,14 @@ void WebPage(const BenchSetup& setup, std::vector<Row>& rows) {
                 number("pace_http_visible_ms"), number("pace_http_hidden_ms"), httpOff,
                 number("pace_file_visible_ms"), number("pace_file_hidden_ms"), fileOff,
                 onWorkers ? "" : ", waits on the page's own timers"),
-         "terminal build: 420 ms", Format("hidden within %.0f %%", kMaxHiddenPaceOffPercent),
+         "the same page with its tab in front, same run (a turn is 420 ms)",
+         Format("hidden within %.0f %%", kMaxHiddenPaceOffPercent),
          Verdict(std::abs(httpOff) <= kMaxHiddenPaceOffPercent &&
                  std::abs(fileOff) <= kMaxHiddenPaceOffPercent)});
     const int thawedTurns = static_cast<int>(number("pace_thawed_turns"));
     rows.push_back({"Page thawed after 3 s frozen: turns begun in the next second",
-                    Format("%d in %.0f ms", thawedTurns, number("pace_thawed_window_ms")), "",
+                    Format("%d in %.0f ms", thawedTurns, number("pace_thawed_window_ms")),
+                    "none: a bound, as a turn is 420 ms",
                     Format("<= %d, no burst", kMaxThawedTurns),
                     Verdict(thawedTurns <= kMaxThawedTurns)});
 
