@@ -259,8 +259,8 @@ void PosixTerminal::writeFrame(std::string_view frame) {
     std::string withModes;
     std::string_view bytes = frame;
     if (!modesToSend_.empty()) {
-        withModes = std::move(modesToSend_) + std::string(frame);
-        modesToSend_.clear();
+        withModes = std::exchange(modesToSend_, {});
+        withModes += frame;
         bytes = withModes;
     }
     while (WriteWaiting(STDOUT_FILENO, bytes, kNever, &parts_->signals.waitMask) ==

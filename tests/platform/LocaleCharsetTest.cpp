@@ -2,10 +2,10 @@
 // environment's variables names it.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "platform/LocaleCharset.h"
+#include "tests/support/CtypeLocale.h"
 #include "tests/support/ScopedVariable.h"
 
 namespace sneer::testing {
@@ -37,12 +37,10 @@ TEST(LocaleCharset, NamesUtf8HoweverSpelt) {
 class LocaleVariables {
 public:
     LocaleVariables(const char* all, const char* ctype, const char* lang)
-        : old_(std::setlocale(LC_CTYPE, nullptr)), all_("LC_ALL", all), ctype_("LC_CTYPE", ctype),
-          lang_("LANG", lang) {}
-    ~LocaleVariables() { std::setlocale(LC_CTYPE, old_.c_str()); }
+        : all_("LC_ALL", all), ctype_("LC_CTYPE", ctype), lang_("LANG", lang) {}
 
 private:
-    std::string old_;
+    CtypeLocale locale_;
     ScopedVariable all_;
     ScopedVariable ctype_;
     ScopedVariable lang_;

@@ -4,7 +4,6 @@
 // colour by family.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/TerminalProfile.h"
+#include "tests/support/CtypeLocale.h"
 #include "tests/support/HandMadeTerminfo.h"
 #include "tests/support/Latin1Locale.h"
 #include "tests/support/ScopedVariable.h"
@@ -86,17 +86,6 @@ TEST(TerminalProfile, KeyStringsAreTheKeypadModeOnes) {
     EXPECT_EQ(textOf("\x1bOP"), std::string("\0\x3b", 2)) << "F1";
     EXPECT_EQ(profile.keys.size(), std::size(kTerminfoKeys));
 }
-
-// Sets LC_CTYPE for one test and puts the old one back.
-class CtypeLocale {
-public:
-    CtypeLocale() : old_(std::setlocale(LC_CTYPE, nullptr)) {}
-    ~CtypeLocale() { std::setlocale(LC_CTYPE, old_.c_str()); }
-    bool set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
-
-private:
-    std::string old_;
-};
 
 bool AllZero(const Charset& charset) {
     for (char32_t ch : charset.upperHalf)
